@@ -1,0 +1,209 @@
+// The one seam between the component layer and a platform.
+//
+// Everything that decides behaviour lives above this header: layout, focus order, which key does
+// what, popup menus, modality, the error report. A platform creates native windows and controls,
+// places them at the rectangles it is given, renders them, and reports raw input through an
+// EventSink. The build links exactly one implementation (ui/win32, ui/gtk or ui/headless).
+//
+// Text crossing the seam is UTF-8, except where a function says it takes catalogue bytes.
+// Rectangles are in the platform's own units: the layer multiplies design pixels by DesignScale().
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// A path or file name in the system's own form (UTF-16 on Windows, bytes elsewhere).
+using NativeString = std::filesystem::path::string_type;
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+struct Size {
+  int cx = 0;
+  int cy = 0;
+};
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Colours as the designs give them: 0x00BBGGRR, or 0x80000000 | a Windows system colour index.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clMaroon = 0x000080;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clWindowText = 0x80000008;  // COLOR_WINDOWTEXT
+inline constexpr TColor clBtnFace = 0x8000000F;     // COLOR_BTNFACE
+inline constexpr TColor clInfoBk = 0x80000018;      // COLOR_INFOBK
+inline constexpr TColor clDefault = 0x20000000;     // the control's own colour
+inline bool IsSystemColor(TColor c) { return (c & 0x80000000u) != 0; }
+
+enum class TCursor { crDefault, crHandPoint, crHSplit };
+enum class TBevel { bvNone, bvRaised };
+enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
+enum class ControlKind { Panel, ListBox, Button, Label, Memo, Splitter };
+
+struct TFontSpec {
+  std::string name = "MS Sans Serif";
+  int height = 11;  // pixels at 96 dpi
+  int size = 8;     // points
+  bool bold = false;
+  TColor color = clWindowText;
+};
+
+// What a platform needs to create a native control. Bounds come later through SetBounds.
+struct ControlSpec {
+  ControlKind kind = ControlKind::Panel;
+  std::string name;     // the design's name, for accessibility and tests
+  std::string caption;  // window text: what a person reads on it
+  TFontSpec font;
+  TColor color = clDefault;  // background
+  TBevel bevel = TBevel::bvNone;
+  TAlignment alignment = TAlignment::taLeftJustify;  // text in panels and labels
+  bool border = true;                                // list box and memo
+  bool wordWrap = false;                             // memo
+  bool tabStop = false;
+  bool isCancel = false;  // the button Esc presses
+  std::string hint;       // tool tip, empty for none
+  TCursor cursor = TCursor::crDefault;
+};
+
+enum class BorderIcons { SystemMenuOnly, All };  // All: minimize and maximize boxes too
+
+struct FormSpec {
+  std::string name;
+  std::string caption;
+  Size clientSize;  // platform units
+  TColor color = clBtnFace;
+  TFontSpec font;
+  BorderIcons borderIcons = BorderIcons::All;
+  int iconId = 0;  // resource id of the window icon; 0 for the application's
+};
+
+struct MenuItemSpec {
+  std::string caption;  // "-" is a separator line
+  std::string name;
+};
+
+enum class MsgIcon : unsigned { Error = 0x10, Warning = 0x30 };
+
+// Key codes are Windows virtual-key codes: letters 'A'..'Z', digits '0'..'9'.
+namespace vk {
+inline constexpr int Tab = 0x09;
+inline constexpr int Return = 0x0D;
+inline constexpr int Escape = 0x1B;
+inline constexpr int Space = 0x20;
+}  // namespace vk
+
+struct KeyEvent {
+  int key = 0;
+  bool alt = false;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+enum class MouseAction { Down, Move, Up };
+
+// How a platform reports raw input. One sink per native object; every method has a no-op default.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  // A button was pressed natively (mouse, or Space), or a label was clicked.
+  virtual void OnNativeClick() {}
+  // A list box entry was double-clicked.
+  virtual void OnNativeDblClick() {}
+  // A key went down while this control (or this form, with no control focused) had the focus.
+  // Called before native handling; true consumes the key.
+  virtual bool OnNativeKey(const KeyEvent&) { return false; }
+  // A right click, or the context-menu key, anywhere on the control; screen coordinates.
+  virtual void OnNativeContextMenu(Point) {}
+  // Forms: the close box, the system menu or Alt+F4.
+  virtual void OnNativeClose() {}
+  // Forms: the client area changed size (platform units).
+  virtual void OnNativeResize(Size) {}
+  // Splitters: the left button went down, moved while held, or came up; screen coordinates.
+  // The platform captures the mouse between Down and Up.
+  virtual void OnNativeMouse(MouseAction, Point) {}
+};
+
+// An opaque native window or control; each platform defines the struct.
+struct NativeControl;
+using Handle = NativeControl*;
+
+// What Application::ShellExecute asks the system shell to do.
+struct ShellRequest {
+  Handle owner = nullptr;
+  const char* verb = nullptr;   // nullptr: the default action
+  NativeString file;            // the file or web address to open
+  std::string parameters;       // UTF-8
+  const NativeString* directory = nullptr;  // nullptr: none
+  int show = 1;                 // SW_SHOWNORMAL
+};
+
+namespace platform {
+
+void Initialize();
+void SetApplicationTitle(const std::string& title);
+// Design pixels (96 dpi) to platform units.
+double DesignScale();
+
+Handle CreateForm(const FormSpec& spec, EventSink* sink);
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink);
+// Destroys a control or form; a form's controls go first. The sink is not called afterwards.
+void Destroy(Handle h);
+
+// Position and size relative to the parent's client area (the form's, for top-level controls).
+void SetBounds(Handle h, Rect r);
+Size ClientSize(Handle form);
+void SetText(Handle h, const std::string& text);
+// The current text: what the user typed into a memo, for example.
+std::string GetText(Handle h);
+// The size the text needs in the control's font, for labels that size themselves.
+Size MeasureText(Handle h, const std::string& text);
+
+// Makes a form visible, centred on the screen the first time if asked.
+void ShowForm(Handle form, bool centre);
+void HideForm(Handle form);
+// A disabled form takes no input (the main window while a modal one is open).
+void SetEnabled(Handle form, bool enabled);
+void SetFocus(Handle control);
+
+// List boxes keep their entries in the platform's own collation: ListAdd returns the index at
+// which the entry went.
+int ListAdd(Handle list, const std::string& text);
+void ListClear(Handle list);
+int ListGetSelected(Handle list);  // -1: none
+void ListSetSelected(Handle list, int index);
+
+// Shows a popup menu at a screen point and waits for it to close. Returns the chosen item's
+// index, or -1 when it was dismissed.
+int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen);
+
+// Serves events until keepRunning() is false. It is checked before waiting and after every event.
+void RunLoop(const std::function<bool()>& keepRunning);
+
+// A modal message box with one OK button.
+void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon);
+// Asks the system shell to open a file or address; reports nothing of its own.
+void ShellExecute(const ShellRequest& request);
+
+NativeString ExecutablePath();
+// Catalogue bytes (ANSI code page) to UTF-8 for display.
+std::string DisplayFromCatalogue(std::string_view bytes);
+// Catalogue bytes to a native path piece (an installer line).
+NativeString NativeFromCatalogue(std::string_view bytes);
+NativeString NativeFromUtf8(const std::string& text);
+
+}  // namespace platform
+}  // namespace ui
