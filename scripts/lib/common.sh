@@ -1,0 +1,63 @@
+# Shared by scripts/run and scripts/test. Source it; it defines functions and sets ROOT.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+say() { printf '==> %s\n' "$*" >&2; }
+
+# Installs the packages of scripts/packages.txt that are missing (as root, with apt-get).
+ensure_packages() {
+  local want=() p
+  while read -r p; do
+    [[ -z "$p" || "$p" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || want+=("$p")
+  done <"$ROOT/scripts/packages.txt"
+  [[ ${#want[@]} -eq 0 ]] && return 0
+  say "installing: ${want[*]}"
+  local sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  if printf '%s\n' "${want[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${want[@]}" >/dev/null
+}
+
+# Configures (once) and builds a CMake preset.
+build_preset() {
+  local preset=$1
+  if [[ ! -f "$ROOT/build/$preset/build.ninja" ]]; then
+    cmake --preset "$preset" -S "$ROOT" >/dev/null
+  fi
+  cmake --build --preset "$preset" -j2
+}
+
+# Starts Xvfb when there is no display, and stops it when the calling script exits.
+ensure_display() {
+  [[ -n "${DISPLAY:-}" ]] && return 0
+  local n
+  for n in $(seq 90 120); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 100); do
+      [[ -e /tmp/.X11-unix/X$n ]] && return 0
+      sleep 0.05
+    done
+    say "Xvfb did not start on :$n"
+    return 1
+  done
+}
+
+# A Wine prefix of the project's own, made once (32-bit).
+ensure_wine_prefix() {
+  export WINEARCH=win32 WINEDEBUG=-all
+  export WINEPREFIX=${AUTORUN_WINEPREFIX:-$ROOT/build/wineprefix}
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    say "making a Wine prefix in $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+  fi
+}
