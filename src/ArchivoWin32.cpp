@@ -1,1 +1,48 @@
-// placeholder until this module lands
+// File reading on Windows, through the wide API; failures carry GetLastError's number.
+#include <windows.h>
+
+#include "Archivo.h"
+
+namespace UnidadCatalogo {
+namespace {
+
+class TArchivoWin32 final : public TArchivo {
+ public:
+  explicit TArchivoWin32(HANDLE archivo) : archivo_(archivo) {}
+  TArchivoWin32(const TArchivoWin32&) = delete;
+  TArchivoWin32& operator=(const TArchivoWin32&) = delete;
+  ~TArchivoWin32() override { ::CloseHandle(archivo_); }
+
+  std::size_t Leer(char* destino, std::size_t tam) override {
+    const DWORD pedidos = tam > 0x40000000 ? 0x40000000 : static_cast<DWORD>(tam);
+    DWORD leidos = 0;
+    if (!::ReadFile(archivo_, destino, pedidos, &leidos, nullptr)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+      throw EErrorArchivo(static_cast<int>(error));
+    }
+    return leidos;
+  }
+
+ private:
+  HANDLE archivo_;
+};
+
+}  // namespace
+
+std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta) {
+  // CreateFileW would stop at an embedded NUL and open another file.
+  if (ruta.find(L'\0') != TRuta::npos) throw EErrorArchivo(ERROR_INVALID_NAME);
+  // Others may keep the catalogue open, even for writing: it is read as it is at this moment.
+  const HANDLE archivo = ::CreateFileW(
+      ruta.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (archivo == INVALID_HANDLE_VALUE) throw EErrorArchivo(static_cast<int>(::GetLastError()));
+  return std::make_unique<TArchivoWin32>(archivo);
+}
+
+bool EsSeparadorCarpeta(TRuta::value_type c) {
+  return c == L'\\' || c == L':';
+}
+
+}  // namespace UnidadCatalogo

@@ -1,0 +1,32 @@
+// Reading a file in blocks, the one place where the catalogue reader meets the operating system.
+// Each system has its own implementation (ArchivoPosix.cpp, ArchivoWin32.cpp); errors leave it as
+// EErrorArchivo with a Windows error number on every system.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "UnidadCatalogo.h"
+
+namespace UnidadCatalogo {
+
+// A file open for reading. Closed by its destructor.
+class TArchivo {
+ public:
+  virtual ~TArchivo() = default;
+  // Reads up to `tam` bytes into `destino`; 0 only at the end of the file. Throws EErrorArchivo.
+  virtual std::size_t Leer(char* destino, std::size_t tam) = 0;
+};
+
+// Opens a file for reading. Throws EErrorArchivo when it cannot be opened, a folder included.
+std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta);
+
+// Whether a character ends the folder part of an executable's path on this system.
+bool EsSeparadorCarpeta(TRuta::value_type c);
+
+// How the scans open the catalogue: AbrirArchivo, unless a test or the fuzzer puts a reader of its
+// own in between (to make reads fail part-way, or to read from memory).
+using TAbrirArchivo = std::unique_ptr<TArchivo> (*)(const TRuta& ruta);
+extern TAbrirArchivo abrirCatalogo;
+
+}  // namespace UnidadCatalogo

@@ -1,0 +1,193 @@
+// File errors: their numbers and texts, a catalogue that cannot be opened, and a read that fails
+// part-way (through a reader put between the scans and the real file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Archivo.h"
+#include "Ayuda.h"
+#include "UnidadCatalogo.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+using UnidadCatalogo::EErrorArchivo;
+using UnidadCatalogo::TResultadoLista;
+
+// Open files (descriptors or handles) of this process.
+long AbiertosAhora() {
+#ifdef _WIN32
+  DWORD cuantos = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &cuantos);
+  return static_cast<long>(cuantos);
+#else
+  long cuantos = 0;
+  for ([[maybe_unused]] const auto& entrada :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++cuantos;
+  }
+  return cuantos;
+#endif
+}
+
+TEST(CatalogoErrorTest, TextForEachNumber) {
+  const std::pair<int, const char*> casos[] = {
+      {2, "Archivo no encontrado"},
+      {3, "Nombre de archivo no válido"},
+      {4, "Demasiados archivos abiertos"},
+      {5, "Acceso al archivo denegado"},
+      {100, "Lectura más allá del final del archivo"},
+      {101, "Disco lleno"},
+      {106, "Entrada numérica no válida"},
+      {30, "Error E/S 30"},
+      {0, "Error E/S 0"},
+      {-7, "Error E/S -7"},
+  };
+  for (const auto& [codigo, texto] : casos) {
+    EXPECT_EQ(UnidadCatalogo::TextoErrorArchivo(codigo), texto);
+    const EErrorArchivo error(codigo);
+    EXPECT_EQ(error.Code(), codigo);
+    EXPECT_STREQ(error.what(), texto);
+  }
+}
+
+// Every search raises the error; the list scan reports the catalogue as missing.
+void EsperarQueNoSeAbre(const UnidadCatalogo::TRuta& carpeta, int codigo) {
+  bool llamado = false;
+  EXPECT_EQ(UnidadCatalogo::LeerLista(carpeta, {.Titulo = [&](auto&) { llamado = true; },
+                                                .Nombre = [&](auto&) { llamado = true; }}),
+            TResultadoLista::Falta);
+  EXPECT_FALSE(llamado);
+  try {
+    UnidadCatalogo::BuscarInstalador(carpeta, "A");
+    ADD_FAILURE() << "BuscarInstalador did not throw";
+  } catch (const EErrorArchivo& e) {
+    EXPECT_EQ(e.Code(), codigo);
+  }
+  try {
+    UnidadCatalogo::BuscarInformacion(carpeta, "A");
+    ADD_FAILURE() << "BuscarInformacion did not throw";
+  } catch (const EErrorArchivo& e) {
+    EXPECT_EQ(e.Code(), codigo);
+  }
+}
+
+TEST(CatalogoErrorTest, CatalogueThatCannotBeOpened) {
+  prueba::TCarpetaTemporal carpeta;
+  const long antes = AbiertosAhora();
+  {
+    SCOPED_TRACE("no info.txt");
+    EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
+  }
+  {
+    SCOPED_TRACE("missing folder");
+    const auto falta = (carpeta.Camino() / "no-existe" / "").native();
+    EsperarQueNoSeAbre(falta, UnidadCatalogo::codigo::kRutaNoEncontrada);
+  }
+  {
+    SCOPED_TRACE("a folder named info.txt");
+    std::filesystem::create_directory(carpeta.Catalogo());
+    EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
+  }
+  EXPECT_EQ(AbiertosAhora(), antes);
+}
+
+TEST(CatalogoErrorTest, UnreadableCatalogue) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no simple way to refuse reading on Windows";
+#else
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  prueba::TCarpetaTemporal carpeta;
+  carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
+  std::filesystem::permissions(carpeta.Catalogo(), std::filesystem::perms::none);
+  EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
+#endif
+}
+
+// Serves the real file up to `limite` bytes, then fails as a damaged disc does.
+class TArchivoQueFalla final : public UnidadCatalogo::TArchivo {
+ public:
+  static inline std::size_t limite = 0;
+
+  static std::unique_ptr<TArchivo> Abrir(const UnidadCatalogo::TRuta& ruta) {
+    return std::make_unique<TArchivoQueFalla>(UnidadCatalogo::AbrirArchivo(ruta));
+  }
+
+  explicit TArchivoQueFalla(std::unique_ptr<TArchivo> real) : real_(std::move(real)) {}
+
+  std::size_t Leer(char* destino, std::size_t tam) override {
+    if (servidos_ >= limite) throw EErrorArchivo(UnidadCatalogo::codigo::kFalloLectura);
+    const std::size_t leidos = real_->Leer(destino, std::min(tam, limite - servidos_));
+    servidos_ += leidos;
+    return leidos;
+  }
+
+ private:
+  std::unique_ptr<TArchivo> real_;
+  std::size_t servidos_ = 0;
+};
+
+class CatalogoLecturaQueFallaTest : public testing::Test {
+ protected:
+  void SetUp() override { UnidadCatalogo::abrirCatalogo = TArchivoQueFalla::Abrir; }
+  void TearDown() override { UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo; }
+  prueba::TCarpetaTemporal carpeta_;
+};
+
+TEST_F(CatalogoLecturaQueFallaTest, ScansStopWithTheErrorAndCloseTheFile) {
+  const std::string catalogo = "Disco\r\nA\r\na.exe\r\nd\r\n-\r\nB\r\nb.exe\r\nd\r\n-\r\n";
+  const std::string ultimo = "Cortado\r\nc.exe\r\nd\r\nFIN\r\n";
+  carpeta_.Escribir(catalogo + ultimo);
+  struct {
+    std::size_t limite;
+    std::vector<std::string> entregado;
+  } const casos[] = {
+      {0, {}},                                     // the first read fails: not a missing catalogue
+      {3, {}},                                     // the title is not complete yet
+      {7, {"Disco"}},                              // title and part of the first name
+      {catalogo.size() + 3, {"Disco", "A", "B"}},  // in the middle of the last name
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.limite);
+    TArchivoQueFalla::limite = c.limite;
+    const long antes = AbiertosAhora();
+    std::vector<std::string> entregado;
+    try {
+      UnidadCatalogo::LeerLista(carpeta_.Carpeta(),
+                                {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
+                                 .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
+      ADD_FAILURE() << "LeerLista did not throw";
+    } catch (const EErrorArchivo& e) {
+      EXPECT_EQ(e.Code(), UnidadCatalogo::codigo::kFalloLectura);
+      EXPECT_STREQ(e.what(), "Error E/S 30");
+    }
+    EXPECT_EQ(entregado, c.entregado);
+    EXPECT_THROW(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "Cortado"), EErrorArchivo);
+    EXPECT_THROW(UnidadCatalogo::BuscarInformacion(carpeta_.Carpeta(), "Cortado"), EErrorArchivo);
+    EXPECT_EQ(AbiertosAhora(), antes);
+  }
+  // A search that finds its record before the failing byte never meets the failure.
+  TArchivoQueFalla::limite = catalogo.size() + 3;
+  EXPECT_EQ(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "b"), "b.exe");
+}
+
+TEST(CatalogoErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
+  prueba::TCarpetaTemporal carpeta;
+  carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
+  const long antes = AbiertosAhora();
+  EXPECT_THROW(UnidadCatalogo::LeerLista(carpeta.Carpeta(),
+                                         {.Titulo = [](auto&) {},
+                                          .Nombre = [](auto&) { throw std::runtime_error("x"); }}),
+               std::runtime_error);
+  EXPECT_EQ(AbiertosAhora(), antes);
+}
+
+}  // namespace
