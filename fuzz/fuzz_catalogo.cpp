@@ -1,0 +1,269 @@
+// Fuzz target for the catalogue reader: the line reader and the three scans, checked against a
+// plain model of the catalogue built from the whole input at once.
+//
+// Input: byte 0 chooses how the file hands out its bytes (small pieces, whole blocks or a real
+// file on disk), byte 1 whether and where a read fails; the rest is the catalogue.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Archivo.h"
+#include "UnidadCatalogo.h"
+
+using namespace UnidadCatalogo;
+
+namespace {
+
+constexpr int kFallo = codigo::kFalloLectura;
+
+// The input file, served from memory in pieces of `trozo` bytes; with `falla`, every read after
+// the first `limite` bytes fails.
+struct TEntrada {
+  std::string_view bytes;
+  std::size_t trozo = 1;
+  bool falla = false;
+  std::size_t limite = 0;
+  bool enDisco = false;
+};
+TEntrada entrada;
+
+class TArchivoMemoria final : public TArchivo {
+ public:
+  std::size_t Leer(char* destino, std::size_t tam) override {
+    const std::size_t fin = entrada.falla ? entrada.limite : entrada.bytes.size();
+    if (entrada.falla && pos_ >= fin) throw EErrorArchivo(kFallo);
+    std::size_t n = std::min({tam, entrada.trozo, fin - pos_});
+    entrada.bytes.copy(destino, n, pos_);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::size_t pos_ = 0;
+};
+
+std::unique_ptr<TArchivo> AbrirMemoria(const TRuta&) {
+  return std::make_unique<TArchivoMemoria>();
+}
+
+// The model: the input's lines as the reader must see them, and whether asking past them fails.
+struct TModelo {
+  std::vector<std::string> lineas;
+  bool falla = false;
+
+  explicit TModelo(const TEntrada& e) : falla(e.falla) {
+    const std::size_t fin = e.falla ? e.limite : e.bytes.size();
+    std::string linea;
+    bool abierta = false;
+    for (std::size_t i = 0; i < fin; ++i) {
+      const char c = e.bytes[i];
+      if (c == '\n') {
+        lineas.push_back(linea);
+        linea.clear();
+        abierta = false;
+      } else {
+        abierta = true;
+        if (c != '\r') linea += c;
+      }
+    }
+    // A last line without terminator counts only once the end of the file has been seen.
+    if (abierta && !e.falla) lineas.push_back(linea);
+  }
+};
+
+// Reads the model's lines in order; past them: an empty line and false, or the read failure.
+struct TLectorModelo {
+  const TModelo& m;
+  std::size_t i = 0;
+  bool Leer(std::string& linea) {
+    if (i < m.lineas.size()) {
+      linea = m.lineas[i++];
+      return true;
+    }
+    if (m.falla) throw EErrorArchivo(kFallo);
+    linea.clear();
+    return false;
+  }
+};
+
+bool Siguiente(TLectorModelo& l, std::string& s) {
+  l.Leer(s);
+  l.Leer(s);
+  return l.Leer(s) && !MismoNombre(s, "FIN");
+}
+
+struct TLista {
+  TResultadoLista resultado = TResultadoLista::Falta;
+  std::vector<std::string> entregado;
+  int error = 0;
+  bool operator==(const TLista&) const = default;
+};
+
+TLista ListaModelo(const TModelo& m) {
+  TLista r;
+  TLectorModelo l{m};
+  std::string s;
+  try {
+    l.Leer(s);
+    if (s.empty()) {
+      r.resultado = TResultadoLista::Vacio;
+      return r;
+    }
+    r.entregado.push_back(s);
+    do {
+      if (!l.Leer(s)) break;
+      r.entregado.push_back(s);
+    } while (Siguiente(l, s));
+    r.resultado = TResultadoLista::Cargado;
+  } catch (const EErrorArchivo& e) {
+    r.error = e.Code();
+  }
+  return r;
+}
+
+// What a search yields: the error number, or found (installer / information) or not.
+struct TBusqueda {
+  int error = 0;
+  std::optional<std::string> instalador;
+  std::optional<TInformacion> info;
+  bool operator==(const TBusqueda& o) const {
+    auto igual = [](const std::optional<TInformacion>& a, const std::optional<TInformacion>& b) {
+      if (a.has_value() != b.has_value()) return false;
+      return !a ||
+             (a->Titulo == b->Titulo && a->Nombre == b->Nombre && a->Descripcion == b->Descripcion);
+    };
+    return error == o.error && instalador == o.instalador && igual(info, o.info);
+  }
+};
+
+TBusqueda BusquedaModelo(const TModelo& m, std::string_view nombre) {
+  TBusqueda r;
+  try {
+    TLectorModelo l{m};
+    std::string titulo, s;
+    l.Leer(titulo);
+    do {
+      if (!l.Leer(s)) break;
+      if (MismoNombre(s, nombre)) {
+        std::string instalador, descripcion;
+        l.Leer(instalador);
+        r.instalador = instalador;
+        try {
+          l.Leer(descripcion);  // the installer scan never gets here
+          r.info = TInformacion{titulo, s, descripcion};
+        } catch (const EErrorArchivo& e) {
+          r.error = e.Code();
+        }
+        return r;
+      }
+    } while (Siguiente(l, s));
+  } catch (const EErrorArchivo& e) {
+    r.error = e.Code();
+  }
+  return r;
+}
+
+TRuta carpeta;
+
+TLista ListaReal() {
+  TLista r;
+  try {
+    r.resultado = LeerLista(carpeta, {.Titulo = [&](auto& t) { r.entregado.push_back(t); },
+                                      .Nombre = [&](auto& n) { r.entregado.push_back(n); }});
+  } catch (const EErrorArchivo& e) {
+    r.error = e.Code();
+  }
+  return r;
+}
+
+void Comparar(bool iguales, const char* que) {
+  if (!iguales) {
+    std::fprintf(stderr, "the reader and the model disagree: %s\n", que);
+    std::abort();
+  }
+}
+
+void CompararBusqueda(const TModelo& m, std::string_view nombre) {
+  const TBusqueda esperado = BusquedaModelo(m, nombre);
+  // The two searches fail separately: the installer scan stops one line sooner.
+  TBusqueda instalador, informacion;
+  try {
+    instalador.instalador = BuscarInstalador(carpeta, nombre);
+  } catch (const EErrorArchivo& e) {
+    instalador.error = e.Code();
+  }
+  try {
+    informacion.info = BuscarInformacion(carpeta, nombre);
+  } catch (const EErrorArchivo& e) {
+    informacion.error = e.Code();
+  }
+  const bool hallado = esperado.instalador.has_value();
+  Comparar(instalador.instalador == esperado.instalador &&
+               instalador.error == (hallado ? 0 : esperado.error),
+           "BuscarInstalador");
+  informacion.instalador = esperado.instalador;
+  Comparar(informacion == esperado, "BuscarInformacion");
+}
+
+std::string CambiarCaso(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 32);
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
+  }
+  return s;
+}
+
+std::string carpetaEnDisco;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam) {
+  if (tam < 2) return 0;
+  const std::uint8_t modo = datos[0], fallo = datos[1];
+  entrada.bytes = std::string_view(reinterpret_cast<const char*>(datos) + 2, tam - 2);
+  entrada.trozo = modo < 0xF0 ? modo % 67 + 1 : 64 * 1024;
+  entrada.enDisco = modo == 0xFF;
+  entrada.falla = (fallo & 1) != 0 && !entrada.enDisco;
+  entrada.limite = entrada.bytes.empty() ? 0 : (fallo >> 1) * 131u % (entrada.bytes.size() + 1);
+
+  if (entrada.enDisco) {
+    if (carpetaEnDisco.empty()) {
+      char plantilla[] = "/tmp/autorun-fuzz-XXXXXX";
+      if (!mkdtemp(plantilla)) std::abort();
+      carpetaEnDisco = std::string(plantilla) + "/";
+      std::atexit([] {
+        std::remove(RutaCatalogo(carpetaEnDisco).c_str());
+        rmdir(carpetaEnDisco.c_str());
+      });
+    }
+    FILE* f = std::fopen(RutaCatalogo(carpetaEnDisco).c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(entrada.bytes.data(), 1, entrada.bytes.size(), f);
+    std::fclose(f);
+    abrirCatalogo = AbrirArchivo;
+    carpeta = carpetaEnDisco;
+  } else {
+    abrirCatalogo = AbrirMemoria;
+    carpeta = "/nowhere/";
+  }
+
+  const TModelo modelo(entrada);
+  const TLista lista = ListaReal();
+  Comparar(lista == ListaModelo(modelo), "LeerLista");
+
+  std::vector<std::string> buscados = {"", "FIN"};
+  if (lista.entregado.size() > 1) {
+    buscados.push_back(lista.entregado[1]);
+    buscados.push_back(CambiarCaso(lista.entregado.back()));
+  }
+  for (const auto& nombre : buscados) CompararBusqueda(modelo, nombre);
+  return 0;
+}
