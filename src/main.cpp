@@ -1,1 +1,6 @@
-int main() { return 0; }  // placeholder until the windows land
+// The menu's entry point; command-line arguments are ignored.
+#include "UnidadMenuPrincipal.h"
+
+int main() {
+  return EjecutarAutoRun();
+}

@@ -1,1 +1,274 @@
-// placeholder until this module lands
+#include "Controls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "Forms.h"
+
+namespace ui {
+
+TComponent::TComponent(TComponent* owner) : owner_(owner) {
+  if (owner_ != nullptr) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+  // Owned components go first, the last created first.
+  while (!components_.empty()) delete components_.back();
+  if (owner_ != nullptr) std::erase(owner_->components_, this);
+}
+
+TComponent* TComponent::FindComponent(std::string_view name) const {
+  for (TComponent* c : components_) {
+    if (c->Name == name) return c;
+  }
+  return nullptr;
+}
+
+TControl::~TControl() {
+  if (parent_ != nullptr) std::erase(parent_->controls_, this);
+  if (handle_ != nullptr) platform::Destroy(handle_);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ != nullptr) std::erase(parent_->controls_, this);
+  parent_ = parent;
+  if (parent_ != nullptr) parent_->controls_.push_back(this);
+}
+
+TForm* TControl::Form() const {
+  const TControl* c = this;
+  while (c->parent_ != nullptr) c = c->parent_;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (handle_ != nullptr) platform::SetText(handle_, caption_);
+}
+
+ControlSpec TControl::Spec() const {
+  ControlSpec s;
+  s.kind = Kind();
+  s.name = Name;
+  s.caption = caption_;
+  s.font = Font;
+  s.color = Color;
+  s.tabStop = TabStop;
+  if (ShowHint) s.hint = Hint;
+  s.cursor = Cursor;
+  return s;
+}
+
+void TControl::CreateHandle() {
+  if (handle_ != nullptr) return;
+  TForm* form = Form();
+  if (form == nullptr || parent_ == nullptr)
+    throw std::logic_error("control without a form: " + Name);
+  if (ParentFont) Font = parent_->Font;
+  Handle parentHandle = nullptr;
+  if (parent_ != form) {
+    parent_->CreateHandle();
+    parentHandle = parent_->NativeHandle();
+  }
+  form->CreateHandle();
+  handle_ = platform::CreateControl(form->NativeHandle(), parentHandle, Spec(), this);
+  platform::SetBounds(handle_, Bounds);
+}
+
+void TControl::SetBounds(Rect r) {
+  Bounds = r;
+  if (handle_ != nullptr) platform::SetBounds(handle_, r);
+}
+
+void TControl::SetFocus() {
+  if (handle_ != nullptr) platform::SetFocus(handle_);
+}
+
+void TControl::Click() {
+  if (OnClick) Application->Guard(OnClick);
+}
+
+bool TControl::OnNativeKey(const KeyEvent& e) {
+  TForm* f = Form();
+  return f != nullptr && f->RouteKey(this, e);
+}
+
+void TControl::OnNativeContextMenu(Point screen) {
+  if (TForm* f = Form()) f->ShowPopup(screen);
+}
+
+ControlSpec TPanel::Spec() const {
+  ControlSpec s = TControl::Spec();
+  s.bevel = BevelOuter;
+  s.alignment = Alignment;
+  return s;
+}
+
+char TButton::Accelerator() const {
+  const std::string& c = Caption();
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    if (c[i] != '&') continue;
+    if (c[i + 1] == '&') {
+      ++i;  // "&&" is a literal ampersand
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c[i + 1])));
+  }
+  return 0;
+}
+
+ControlSpec TButton::Spec() const {
+  ControlSpec s = TControl::Spec();
+  s.isCancel = Cancel;
+  return s;
+}
+
+ControlSpec TLabel::Spec() const {
+  ControlSpec s = TControl::Spec();
+  s.alignment = Alignment;
+  return s;
+}
+
+void TLabel::CreateHandle() {
+  TControl::CreateHandle();
+  AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+  if (!AutoSize || handle_ == nullptr) return;
+  const Size need = platform::MeasureText(handle_, Caption());
+  Rect r = Bounds;
+  if (Alignment == TAlignment::taRightJustify) r.left = r.left + r.width - need.cx;
+  r.width = need.cx;
+  r.height = need.cy;
+  SetBounds(r);
+}
+
+ControlSpec TListBox::Spec() const {
+  ControlSpec s = TControl::Spec();
+  s.border = BorderStyle;
+  return s;
+}
+
+int TListBox::Add(const std::string& item) {
+  int index = static_cast<int>(items_.size());
+  if (handle_ != nullptr) {
+    index = platform::ListAdd(handle_, FromCatalogue(item));
+    index = std::clamp(index, 0, static_cast<int>(items_.size()));
+  }
+  items_.insert(items_.begin() + index, item);
+  return index;
+}
+
+void TListBox::Clear() {
+  items_.clear();
+  if (handle_ != nullptr) platform::ListClear(handle_);
+}
+
+int TListBox::ItemIndex() const {
+  if (handle_ == nullptr) return -1;
+  const int i = platform::ListGetSelected(handle_);
+  return i >= 0 && i < Count() ? i : -1;
+}
+
+void TListBox::SetItemIndex(int index) {
+  if (handle_ != nullptr && index >= -1 && index < Count())
+    platform::ListSetSelected(handle_, index);
+}
+
+void TListBox::DblClick() {
+  if (OnDblClick) Application->Guard(OnDblClick);
+}
+
+void TListBox::KeyPress(char key) {
+  if (OnKeyPress)
+    Application->Guard([this, key] {
+      char k = key;
+      OnKeyPress(k);
+    });
+}
+
+ControlSpec TMemo::Spec() const {
+  ControlSpec s = TControl::Spec();
+  s.border = BorderStyle;
+  s.wordWrap = WordWrap;
+  return s;
+}
+
+std::string TMemo::Text() const {
+  return handle_ != nullptr ? platform::GetText(handle_) : Caption();
+}
+
+ControlSpec TSplitter::Spec() const {
+  ControlSpec s = TControl::Spec();
+  s.cursor = TCursor::crHSplit;
+  return s;
+}
+
+TControl* TSplitter::ResizedControl() const {
+  // The control aligned the same way that was placed just before this splitter: the one on its
+  // far side.
+  TWinControl* p = Parent();
+  if (p == nullptr) return nullptr;
+  TControl* found = nullptr;
+  for (TControl* c : p->Controls()) {
+    if (c == this) break;
+    if (c->Align == Align) found = c;
+  }
+  return found;
+}
+
+void TSplitter::OnNativeMouse(MouseAction action, Point screen) {
+  TControl* target = ResizedControl();
+  TWinControl* p = Parent();
+  if (target == nullptr || p == nullptr) return;
+  switch (action) {
+    case MouseAction::Down:
+      dragging_ = true;
+      startX_ = screen.x;
+      startSize_ = target->Bounds.width;
+      return;
+    case MouseAction::Up:
+    case MouseAction::Move: {
+      if (!dragging_) return;
+      if (action == MouseAction::Up) dragging_ = false;
+      const int delta = screen.x - startX_;
+      int size = Align == TAlign::alRight ? startSize_ - delta : startSize_ + delta;
+      // Leave at least MinSize to the control that fills the rest.
+      const int min = detail::Scaled(MinSize);
+      int others = 0;
+      for (TControl* c : p->Controls()) {
+        if (c != target && (c->Align == TAlign::alLeft || c->Align == TAlign::alRight)) {
+          others += c->Bounds.width;
+        }
+      }
+      const int max = std::max(min, p->ClientRect().width - others - min);
+      size = std::clamp(size, min, max);
+      if (size != target->Bounds.width) {
+        target->Bounds.width = size;
+        p->Realign();
+      }
+      return;
+    }
+  }
+}
+
+std::string FromCatalogue(std::string_view bytes) {
+  return platform::DisplayFromCatalogue(bytes);
+}
+
+NativeString NativeFromCatalogue(std::string_view bytes) {
+  return platform::NativeFromCatalogue(bytes);
+}
+
+NativeString NativeFromUtf8(const std::string& text) {
+  return platform::NativeFromUtf8(text);
+}
+
+std::string DisplayPath(const NativeString& path) {
+  const std::u8string u8 = std::filesystem::path(path).u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace ui

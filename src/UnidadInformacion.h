@@ -1,0 +1,19 @@
+// The window that shows one program's description under a header naming the disc and program.
+#pragma once
+
+#include "Forms.h"
+
+class TFormInformacion : public ui::TForm {
+ public:
+  explicit TFormInformacion(ui::TComponent* owner);
+
+  ui::TMemo* LTexto;
+  ui::TPanel* LNombre;
+  ui::TPanel* Panel3;
+  ui::TButton* Button1;
+  ui::TSplitter* Splitter1;
+
+  void Button1Click();
+};
+
+extern TFormInformacion* FormInformacion;

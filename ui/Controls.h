@@ -1,0 +1,214 @@
+// The controls of our component layer: ownership, the control tree, properties and events.
+//
+// A component is owned by another and destroyed with it; a control also has a parent, the
+// container it is placed in. Properties are plain fields set by a form's design before the native
+// control exists; after that, the setters keep the native side in step. Sizes are kept in
+// platform units (design pixels times the platform's scale).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+namespace ui {
+
+class TForm;
+class TWinControl;
+
+class TComponent {
+ public:
+  explicit TComponent(TComponent* owner);
+  virtual ~TComponent();
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  std::string Name;
+  TComponent* Owner() const { return owner_; }
+  // The owned component with this name, or nullptr.
+  TComponent* FindComponent(std::string_view name) const;
+  const std::vector<TComponent*>& Components() const { return components_; }
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> components_;
+};
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+class TControl : public TComponent, public EventSink {
+ public:
+  explicit TControl(TComponent* owner) : TComponent(owner) {}
+  ~TControl() override;
+
+  virtual ControlKind Kind() const = 0;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+  // The form this control sits on.
+  TForm* Form() const;
+
+  TAlign Align = TAlign::alNone;
+  Rect Bounds;  // relative to the parent's client area, platform units
+  bool ParentFont = true;
+  TFontSpec Font;
+  TColor Color = clDefault;
+  std::string Hint;
+  bool ShowHint = false;
+  TCursor Cursor = TCursor::crDefault;
+  bool TabStop = false;
+  int TabOrder = -1;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  Handle NativeHandle() const { return handle_; }
+  bool HandleAllocated() const { return handle_ != nullptr; }
+  // Creates the native control (its parent's first) with the current properties.
+  virtual void CreateHandle();
+  void SetBounds(Rect r);
+  void SetFocus();
+
+  std::function<void()> OnClick;
+  // Runs OnClick inside the general error report.
+  virtual void Click();
+
+  // EventSink: raw input goes up to the form, which decides what it means.
+  bool OnNativeKey(const KeyEvent& e) override;
+  void OnNativeContextMenu(Point screen) override;
+
+ protected:
+  virtual ControlSpec Spec() const;
+  Handle handle_ = nullptr;
+
+ private:
+  TWinControl* parent_ = nullptr;
+  std::string caption_;
+};
+
+// A control that holds others and lays them out by their alignment.
+class TWinControl : public TControl {
+ public:
+  using TControl::TControl;
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // Places the aligned children: top, bottom, left, right and then the one that fills, each group
+  // in the order the children were added.
+  void Realign();
+  virtual Rect ClientRect() const { return {0, 0, Bounds.width, Bounds.height}; }
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
+};
+
+class TPanel : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  ControlKind Kind() const override { return ControlKind::Panel; }
+  TBevel BevelOuter = TBevel::bvRaised;
+  TAlignment Alignment = TAlignment::taCenter;
+
+ protected:
+  ControlSpec Spec() const override;
+};
+
+class TButton : public TControl {
+ public:
+  using TControl::TControl;
+  ControlKind Kind() const override { return ControlKind::Button; }
+  bool Cancel = false;
+  // The Alt shortcut: the letter after '&' in the caption, upper-cased, or 0.
+  char Accelerator() const;
+  void OnNativeClick() override { Click(); }
+
+ protected:
+  ControlSpec Spec() const override;
+};
+
+class TLabel : public TControl {
+ public:
+  using TControl::TControl;
+  ControlKind Kind() const override { return ControlKind::Label; }
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  // An auto-sized label takes its text's size; a right-justified one keeps its right edge.
+  bool AutoSize = false;
+  void CreateHandle() override;
+  void AdjustSize();
+  void OnNativeClick() override { Click(); }
+
+ protected:
+  ControlSpec Spec() const override;
+};
+
+// A list box holds catalogue bytes; it shows them through the platform's conversion and keeps
+// them sorted in the platform's own collation.
+class TListBox : public TControl {
+ public:
+  using TControl::TControl;
+  ControlKind Kind() const override { return ControlKind::ListBox; }
+  bool BorderStyle = true;
+  bool Sorted = true;
+
+  int Add(const std::string& item);
+  void Clear();
+  int Count() const { return static_cast<int>(items_.size()); }
+  const std::string& Item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  const std::vector<std::string>& Items() const { return items_; }
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  std::function<void()> OnDblClick;
+  std::function<void(char&)> OnKeyPress;
+  void DblClick();
+  void KeyPress(char key);
+  void OnNativeDblClick() override { DblClick(); }
+
+ protected:
+  ControlSpec Spec() const override;
+
+ private:
+  std::vector<std::string> items_;
+};
+
+class TMemo : public TControl {
+ public:
+  using TControl::TControl;
+  ControlKind Kind() const override { return ControlKind::Memo; }
+  bool BorderStyle = true;
+  bool WordWrap = true;
+  std::string Text() const;
+  void SetText(const std::string& text) { SetCaption(text); }
+
+ protected:
+  ControlSpec Spec() const override;
+};
+
+// Dragging a splitter resizes the aligned sibling on its far side.
+class TSplitter : public TControl {
+ public:
+  using TControl::TControl;
+  ControlKind Kind() const override { return ControlKind::Splitter; }
+  int MinSize = 30;  // design pixels, for the resized control and for what is left beside it
+  void OnNativeMouse(MouseAction action, Point screen) override;
+
+ protected:
+  ControlSpec Spec() const override;
+
+ private:
+  TControl* ResizedControl() const;
+  bool dragging_ = false;
+  int startX_ = 0;
+  int startSize_ = 0;
+};
+
+// Catalogue bytes as display text.
+std::string FromCatalogue(std::string_view bytes);
+// Catalogue bytes as a piece of a native path (an installer line).
+NativeString NativeFromCatalogue(std::string_view bytes);
+NativeString NativeFromUtf8(const std::string& text);
+// A native path as display text.
+std::string DisplayPath(const NativeString& path);
+
+}  // namespace ui
