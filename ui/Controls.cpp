@@ -47,7 +47,7 @@ void TControl::SetCaption(const std::string& caption) {
   if (handle_ != nullptr) platform::SetText(handle_, caption_);
 }
 
-ControlSpec TControl::Spec() const {
+ControlSpec TControl::NativeSpec() const {
   ControlSpec s;
   s.kind = Kind();
   s.name = Name;
@@ -72,7 +72,7 @@ void TControl::CreateHandle() {
     parentHandle = parent_->NativeHandle();
   }
   form->CreateHandle();
-  handle_ = platform::CreateControl(form->NativeHandle(), parentHandle, Spec(), this);
+  handle_ = platform::CreateControl(form->NativeHandle(), parentHandle, NativeSpec(), this);
   platform::SetBounds(handle_, Bounds);
 }
 
@@ -98,8 +98,8 @@ void TControl::OnNativeContextMenu(Point screen) {
   if (TForm* f = Form()) f->ShowPopup(screen);
 }
 
-ControlSpec TPanel::Spec() const {
-  ControlSpec s = TControl::Spec();
+ControlSpec TPanel::NativeSpec() const {
+  ControlSpec s = TControl::NativeSpec();
   s.bevel = BevelOuter;
   s.alignment = Alignment;
   return s;
@@ -118,14 +118,14 @@ char TButton::Accelerator() const {
   return 0;
 }
 
-ControlSpec TButton::Spec() const {
-  ControlSpec s = TControl::Spec();
+ControlSpec TButton::NativeSpec() const {
+  ControlSpec s = TControl::NativeSpec();
   s.isCancel = Cancel;
   return s;
 }
 
-ControlSpec TLabel::Spec() const {
-  ControlSpec s = TControl::Spec();
+ControlSpec TLabel::NativeSpec() const {
+  ControlSpec s = TControl::NativeSpec();
   s.alignment = Alignment;
   return s;
 }
@@ -145,8 +145,8 @@ void TLabel::AdjustSize() {
   SetBounds(r);
 }
 
-ControlSpec TListBox::Spec() const {
-  ControlSpec s = TControl::Spec();
+ControlSpec TListBox::NativeSpec() const {
+  ControlSpec s = TControl::NativeSpec();
   s.border = BorderStyle;
   return s;
 }
@@ -189,8 +189,8 @@ void TListBox::KeyPress(char key) {
     });
 }
 
-ControlSpec TMemo::Spec() const {
-  ControlSpec s = TControl::Spec();
+ControlSpec TMemo::NativeSpec() const {
+  ControlSpec s = TControl::NativeSpec();
   s.border = BorderStyle;
   s.wordWrap = WordWrap;
   return s;
@@ -200,8 +200,8 @@ std::string TMemo::Text() const {
   return handle_ != nullptr ? platform::GetText(handle_) : Caption();
 }
 
-ControlSpec TSplitter::Spec() const {
-  ControlSpec s = TControl::Spec();
+ControlSpec TSplitter::NativeSpec() const {
+  ControlSpec s = TControl::NativeSpec();
   s.cursor = TCursor::crHSplit;
   return s;
 }

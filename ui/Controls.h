@@ -80,7 +80,7 @@ class TControl : public TComponent, public EventSink {
   void OnNativeContextMenu(Point screen) override;
 
  protected:
-  virtual ControlSpec Spec() const;
+  virtual ControlSpec NativeSpec() const;
   Handle handle_ = nullptr;
 
  private:
@@ -111,7 +111,7 @@ class TPanel : public TWinControl {
   TAlignment Alignment = TAlignment::taCenter;
 
  protected:
-  ControlSpec Spec() const override;
+  ControlSpec NativeSpec() const override;
 };
 
 class TButton : public TControl {
@@ -124,7 +124,7 @@ class TButton : public TControl {
   void OnNativeClick() override { Click(); }
 
  protected:
-  ControlSpec Spec() const override;
+  ControlSpec NativeSpec() const override;
 };
 
 class TLabel : public TControl {
@@ -139,7 +139,7 @@ class TLabel : public TControl {
   void OnNativeClick() override { Click(); }
 
  protected:
-  ControlSpec Spec() const override;
+  ControlSpec NativeSpec() const override;
 };
 
 // A list box holds catalogue bytes; it shows them through the platform's conversion and keeps
@@ -166,7 +166,7 @@ class TListBox : public TControl {
   void OnNativeDblClick() override { DblClick(); }
 
  protected:
-  ControlSpec Spec() const override;
+  ControlSpec NativeSpec() const override;
 
  private:
   std::vector<std::string> items_;
@@ -182,7 +182,7 @@ class TMemo : public TControl {
   void SetText(const std::string& text) { SetCaption(text); }
 
  protected:
-  ControlSpec Spec() const override;
+  ControlSpec NativeSpec() const override;
 };
 
 // Dragging a splitter resizes the aligned sibling on its far side.
@@ -194,7 +194,7 @@ class TSplitter : public TControl {
   void OnNativeMouse(MouseAction action, Point screen) override;
 
  protected:
-  ControlSpec Spec() const override;
+  ControlSpec NativeSpec() const override;
 
  private:
   TControl* ResizedControl() const;

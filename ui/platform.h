@@ -47,7 +47,9 @@ inline constexpr TColor clWindowText = 0x80000008;  // COLOR_WINDOWTEXT
 inline constexpr TColor clBtnFace = 0x8000000F;     // COLOR_BTNFACE
 inline constexpr TColor clInfoBk = 0x80000018;      // COLOR_INFOBK
 inline constexpr TColor clDefault = 0x20000000;     // the control's own colour
-inline bool IsSystemColor(TColor c) { return (c & 0x80000000u) != 0; }
+inline bool IsSystemColor(TColor c) {
+  return (c & 0x80000000u) != 0;
+}
 
 enum class TCursor { crDefault, crHandPoint, crHSplit };
 enum class TBevel { bvNone, bvRaised };
@@ -144,11 +146,11 @@ using Handle = NativeControl*;
 // What Application::ShellExecute asks the system shell to do.
 struct ShellRequest {
   Handle owner = nullptr;
-  const char* verb = nullptr;   // nullptr: the default action
-  NativeString file;            // the file or web address to open
-  std::string parameters;       // UTF-8
+  const char* verb = nullptr;               // nullptr: the default action
+  NativeString file;                        // the file or web address to open
+  std::string parameters;                   // UTF-8
   const NativeString* directory = nullptr;  // nullptr: none
-  int show = 1;                 // SW_SHOWNORMAL
+  int show = 1;                             // SW_SHOWNORMAL
 };
 
 namespace platform {
@@ -158,8 +160,8 @@ void SetApplicationTitle(const std::string& title);
 // Design pixels (96 dpi) to platform units.
 double DesignScale();
 
-Handle CreateForm(const FormSpec& spec, EventSink* sink);
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink);
+Handle CreateForm(const FormSpec& desc, EventSink* sink);
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink);
 // Destroys a control or form; a form's controls go first. The sink is not called afterwards.
 void Destroy(Handle h);
 

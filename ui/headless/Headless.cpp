@@ -15,7 +15,7 @@ struct ui::NativeControl {
   NativeControl* form = nullptr;  // itself, for a form
   NativeControl* parent = nullptr;
   EventSink* sink = nullptr;
-  ControlSpec spec;
+  ControlSpec desc;
   FormSpec formSpec;
   std::string text;
   Rect bounds;
@@ -143,7 +143,7 @@ int ClosedAtEnd() {
 
 Action Click(const std::string& control) {
   return Dropping(Find, control, [](NativeControl* c) {
-    if (c->spec.kind == ControlKind::Button) Focus(c);
+    if (c->desc.kind == ControlKind::Button) Focus(c);
     c->sink->OnNativeClick();
   });
 }
@@ -174,7 +174,7 @@ Action Key(int key, bool alt, bool shift) {
     if (target->sink->OnNativeKey(KeyEvent{key, alt, shift, false})) return;
     // What the native controls do with keys nobody consumed.
     constexpr int kUp = 0x26, kDown = 0x28;
-    switch (target->spec.kind) {
+    switch (target->desc.kind) {
       case ControlKind::ListBox:
         if (key == kDown && target->selected + 1 < static_cast<int>(target->items.size())) {
           ++target->selected;
@@ -268,13 +268,13 @@ Rect Bounds(const std::string& name) {
   return Find(name)->bounds;
 }
 std::string Hint(const std::string& name) {
-  return Find(name)->spec.hint;
+  return Find(name)->desc.hint;
 }
 TCursor Cursor(const std::string& name) {
-  return Find(name)->spec.cursor;
+  return Find(name)->desc.cursor;
 }
 ControlSpec SpecOf(const std::string& name) {
-  return Find(name)->spec;
+  return Find(name)->desc;
 }
 FormSpec FormSpecOf(const std::string& form) {
   return Find(form)->formSpec;
@@ -296,28 +296,28 @@ double DesignScale() {
   return 1.0;
 }
 
-Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   auto c = std::make_unique<NativeControl>();
   c->isForm = true;
-  c->name = spec.name;
+  c->name = desc.name;
   c->form = c.get();
   c->sink = sink;
-  c->formSpec = spec;
-  c->text = spec.caption;
-  c->bounds = {0, 0, spec.clientSize.cx, spec.clientSize.cy};
+  c->formSpec = desc;
+  c->text = desc.caption;
+  c->bounds = {0, 0, desc.clientSize.cx, desc.clientSize.cy};
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
-  if (form == nullptr || !form->isForm) Fail("control " + spec.name + " without a form");
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink) {
+  if (form == nullptr || !form->isForm) Fail("control " + desc.name + " without a form");
   auto c = std::make_unique<NativeControl>();
-  c->name = spec.name;
+  c->name = desc.name;
   c->form = form;
   c->parent = parent != nullptr ? parent : form;
   c->sink = sink;
-  c->spec = spec;
-  c->text = spec.caption;
+  c->desc = desc;
+  c->text = desc.caption;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
