@@ -1,0 +1,268 @@
+// Creating, placing and destroying controls, and what every kind of control shares: text, font,
+// colours, cursor and tool tip.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "Win32.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kControlProp[] = L"AutoRun.Control";
+
+// Standard controls are subclassed for the cursor; the rest of their behaviour stays native.
+LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+  auto* c = reinterpret_cast<NativeControl*>(ref);
+  switch (msg) {
+    case WM_SETCURSOR:
+      if (c->cursor != nullptr && LOWORD(lp) == HTCLIENT) {
+        SetCursor(c->cursor);
+        return TRUE;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(h, ControlProc, id);
+      RemovePropW(h, kControlProp);
+      break;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+void AddTooltip(NativeControl* c, const std::string& hint) {
+  HWND tip =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, c->form->hwnd, nullptr, instance, nullptr);
+  if (tip == nullptr) return;
+  std::wstring text = Wide(hint);
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = c->parent->hwnd;
+  ti.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
+  ti.lpszText = text.data();
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  c->tooltip = tip;
+}
+
+bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
+  for (; c != nullptr; c = c->parent) {
+    if (c == ancestor) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring WithCrLf(const std::wstring& s) {
+  std::wstring out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == L'\n' && (i == 0 || s[i - 1] != L'\r')) out += L'\r';
+    out += s[i];
+  }
+  return out;
+}
+
+COLORREF ColorRef(TColor c) {
+  if (IsSystemColor(c)) return GetSysColor(static_cast<int>(c & 0xFF));
+  return static_cast<COLORREF>(c & 0xFFFFFF);
+}
+
+HBRUSH SolidBrush(COLORREF c) {
+  static std::map<COLORREF, HBRUSH> brushes;
+  HBRUSH& b = brushes[c];
+  if (b == nullptr) b = CreateSolidBrush(c);
+  return b;
+}
+
+HFONT Font(const TFontSpec& spec) {
+  static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
+  const int height = static_cast<int>(std::lround(spec.height * platform::DesignScale()));
+  HFONT& f = fonts[{spec.name, height, spec.bold}];
+  if (f == nullptr) {
+    f = CreateFontW(-height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_DONTCARE, Wide(spec.name).c_str());
+  }
+  return f;
+}
+
+COLORREF BackColor(const NativeControl* c) {
+  while (!c->ownBack && c->parent != nullptr) c = c->parent;
+  return c->ownBack ? c->backColor : GetSysColor(COLOR_BTNFACE);
+}
+
+NativeControl* FromHwnd(HWND hwnd) {
+  return static_cast<NativeControl*>(GetPropW(hwnd, kControlProp));
+}
+
+void Attach(NativeControl* c, HWND hwnd) {
+  c->hwnd = hwnd;
+  SetPropW(hwnd, kControlProp, c);
+}
+
+bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  switch (msg) {
+    case WM_COMMAND: {
+      NativeControl* c = lp != 0 ? FromHwnd(reinterpret_cast<HWND>(lp)) : nullptr;
+      if (c == nullptr) return false;
+      OnCommand(c, HIWORD(wp));
+      result = 0;
+      return true;
+    }
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      NativeControl* c = FromHwnd(reinterpret_cast<HWND>(lp));
+      if (c == nullptr) return false;
+      HDC dc = reinterpret_cast<HDC>(wp);
+      const COLORREF back = BackColor(c);
+      SetTextColor(dc, c->textColor);
+      SetBkColor(dc, back);
+      result = reinterpret_cast<LRESULT>(SolidBrush(back));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace ui::win32
+
+namespace ui::platform {
+
+using namespace ui::win32;
+
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
+  auto* c = new NativeControl;
+  c->kind = spec.kind;
+  c->sink = sink;
+  c->form = form;
+  c->parent = parent != nullptr ? parent : form;
+  c->font = win32::Font(spec.font);
+  c->textColor = ColorRef(spec.font.color);
+  c->ownBack = spec.color != clDefault;
+  c->backColor = ColorRef(spec.color);
+  c->bevel = spec.bevel;
+  c->alignment = spec.alignment;
+  if (spec.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
+  if (spec.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
+
+  HWND parentHwnd = c->parent->hwnd;
+  HWND h = nullptr;
+  switch (spec.kind) {
+    case ControlKind::Panel:
+      h = CreatePanelWindow(parentHwnd, spec);
+      break;
+    case ControlKind::Splitter:
+      h = CreateSplitterWindow(parentHwnd);
+      break;
+    default:
+      h = CreateStandardControl(parentHwnd, spec);
+      if (h != nullptr) SetWindowSubclass(h, ControlProc, 1, reinterpret_cast<DWORD_PTR>(c));
+      break;
+  }
+  if (h == nullptr) {
+    delete c;
+    return nullptr;
+  }
+  Attach(c, h);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
+  if (!spec.hint.empty()) AddTooltip(c, spec.hint);
+  form->controls.push_back(c);
+  return c;
+}
+
+void Destroy(Handle h) {
+  if (h == nullptr) return;
+  NativeControl* form = h->form;
+  // Everything that goes with h: a form's controls, or a panel's children.
+  std::vector<NativeControl*> gone;
+  for (NativeControl* c : form->controls) {
+    if (h->isForm || IsInside(c, h)) gone.push_back(c);
+  }
+  for (NativeControl* c : gone) c->sink = nullptr;
+  h->sink = nullptr;
+  if (!h->isForm && h->tooltip != nullptr) DestroyWindow(h->tooltip);
+  if (!h->isForm) {
+    for (NativeControl* c : gone) {
+      if (c->tooltip != nullptr) DestroyWindow(c->tooltip);
+    }
+  }
+  DestroyWindow(h->hwnd);  // children, and for a form its owned tool tips, go with it
+  std::erase_if(form->controls, [&](NativeControl* c) {
+    return std::find(gone.begin(), gone.end(), c) != gone.end();
+  });
+  for (NativeControl* c : gone) delete c;
+  if (h->isForm) FormDestroyed(h);
+  delete h;
+}
+
+void SetBounds(Handle h, Rect r) {
+  MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
+}
+
+Size ClientSize(Handle form) {
+  RECT rc{};
+  GetClientRect(form->hwnd, &rc);
+  return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void SetText(Handle h, const std::string& text) {
+  std::wstring w = Wide(text);
+  if (!h->isForm && h->kind == ControlKind::Memo) w = WithCrLf(w);
+  SetWindowTextW(h->hwnd, w.c_str());
+}
+
+std::string GetText(Handle h) {
+  const int n = GetWindowTextLengthW(h->hwnd);
+  std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
+  w.resize(static_cast<std::size_t>(GetWindowTextW(h->hwnd, w.data(), n + 1)));
+  if (!h->isForm && h->kind == ControlKind::Memo) std::erase(w, L'\r');
+  return Utf8(w);
+}
+
+Size MeasureText(Handle h, const std::string& text) {
+  const std::wstring w = Wide(text);
+  HDC dc = GetDC(h->hwnd);
+  HGDIOBJ old = SelectObject(dc, h->font);
+  SIZE s{};
+  GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &s);
+  if (w.empty()) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    s.cy = tm.tmHeight;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(h->hwnd, dc);
+  return {s.cx, s.cy};
+}
+
+void SetFocus(Handle control) {
+  ::SetFocus(control->hwnd);
+  control->form->savedFocus = control->isForm ? nullptr : control->hwnd;
+}
+
+int ListAdd(Handle list, const std::string& text) {
+  const std::wstring w = Wide(text);
+  return static_cast<int>(
+      SendMessageW(list->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str())));
+}
+
+void ListClear(Handle list) {
+  SendMessageW(list->hwnd, LB_RESETCONTENT, 0, 0);
+}
+
+int ListGetSelected(Handle list) {
+  const auto i = static_cast<int>(SendMessageW(list->hwnd, LB_GETCURSEL, 0, 0));
+  return i < 0 ? -1 : i;
+}
+
+void ListSetSelected(Handle list, int index) {
+  SendMessageW(list->hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+}  // namespace ui::platform

@@ -1,0 +1,170 @@
+// Forms: top-level windows of our own class. The layer decides what closing, resizing and the
+// context menu do; the form only reports them.
+#include <windowsx.h>
+
+#include "Win32.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kFormClass[] = L"AutoRunForm";
+// The application icon's resource id (resources/autorun.rc).
+constexpr int kApplicationIcon = 1;
+
+// The first form is the application's main window; later ones (the modal ones) are owned by it,
+// so they stay above it and keep off the task bar.
+NativeControl* mainForm = nullptr;
+
+void SetIcons(HWND h, int id) {
+  const auto load = [&](int cx, int cy) {
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+  };
+  if (HICON big = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
+    SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  }
+  if (HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
+    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  }
+}
+
+LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  NativeControl* f = FromHwnd(h);
+  if (f == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  LRESULT result = 0;
+  if (RouteParentMessage(msg, wp, lp, result)) return result;
+  switch (msg) {
+    case WM_CLOSE:
+      if (f->sink != nullptr) f->sink->OnNativeClose();
+      return 0;
+    case WM_SIZE:
+      if (f->sink != nullptr && wp != SIZE_MINIMIZED) {
+        f->sink->OnNativeResize({LOWORD(lp), HIWORD(lp)});
+      }
+      return 0;
+    case WM_CONTEXTMENU: {
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (p.x == -1 && p.y == -1) {
+        // From the keyboard: open it at the focused control's corner.
+        HWND focus = GetFocus();
+        RECT rc{};
+        GetWindowRect(focus != nullptr && IsChild(h, focus) ? focus : h, &rc);
+        p = {rc.left + 4, rc.top + 4};
+      }
+      if (f->sink != nullptr) f->sink->OnNativeContextMenu({p.x, p.y});
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(h, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, SolidBrush(BackColor(f)));
+      return 1;
+    }
+    case WM_ACTIVATE:
+      // Like a dialog: the control that had the focus gets it back when the form is active
+      // again (after a message box, a modal window or another program).
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(h, focus)) f->savedFocus = focus;
+      } else if (!HIWORD(wp) && f->savedFocus != nullptr && IsWindow(f->savedFocus) &&
+                 IsChild(h, f->savedFocus)) {
+        ::SetFocus(f->savedFocus);
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      if (f->savedFocus != nullptr && IsWindow(f->savedFocus) && IsChild(h, f->savedFocus)) {
+        ::SetFocus(f->savedFocus);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void RegisterFormClass() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon));
+  wc.lpszClassName = kFormClass;
+  RegisterClassExW(&wc);
+}
+
+void FormDestroyed(NativeControl* form) {
+  if (form == mainForm) mainForm = nullptr;
+}
+
+}  // namespace ui::win32
+
+namespace ui::platform {
+
+using namespace ui::win32;
+
+Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+  auto* f = new NativeControl;
+  f->isForm = true;
+  f->form = f;
+  f->sink = sink;
+  f->font = win32::Font(spec.font);
+  f->textColor = ColorRef(spec.font.color);
+  f->ownBack = true;
+  f->backColor = ColorRef(spec.color);
+
+  const DWORD style =
+      WS_CLIPCHILDREN | (spec.borderIcons == BorderIcons::All
+                             ? WS_OVERLAPPEDWINDOW
+                             : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+  RECT rc{0, 0, spec.clientSize.cx, spec.clientSize.cy};
+  AdjustWindowRectEx(&rc, style, FALSE, 0);
+  HWND h =
+      CreateWindowExW(0, kFormClass, Wide(spec.caption).c_str(), style, CW_USEDEFAULT,
+                      CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
+                      mainForm != nullptr ? mainForm->hwnd : nullptr, nullptr, instance, nullptr);
+  if (h == nullptr) {
+    delete f;
+    return nullptr;
+  }
+  Attach(f, h);
+  SetIcons(h, spec.iconId != 0 ? spec.iconId : kApplicationIcon);
+  if (mainForm == nullptr) mainForm = f;
+  return f;
+}
+
+void ShowForm(Handle form, bool centre) {
+  HWND h = form->hwnd;
+  if (centre && !form->shownOnce) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &mi);
+    RECT rc{};
+    GetWindowRect(h, &rc);
+    const RECT& work = mi.rcWork;
+    const int x = work.left + ((work.right - work.left) - (rc.right - rc.left)) / 2;
+    const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
+    SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  form->shownOnce = true;
+  ShowWindow(h, SW_SHOW);
+  SetForegroundWindow(h);
+  // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt.
+  SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+}
+
+void HideForm(Handle form) {
+  // A hidden owned window hands the activation back to its owner, not to another program.
+  HWND owner = GetWindow(form->hwnd, GW_OWNER);
+  const bool wasActive = GetActiveWindow() == form->hwnd;
+  ShowWindow(form->hwnd, SW_HIDE);
+  if (wasActive && owner != nullptr && IsWindowEnabled(owner)) SetActiveWindow(owner);
+}
+
+void SetEnabled(Handle form, bool enabled) {
+  EnableWindow(form->hwnd, enabled ? TRUE : FALSE);
+}
+
+}  // namespace ui::platform

@@ -1,0 +1,78 @@
+// Panels: a window of our own class that paints its background, a raised bevel and its window
+// text as the caption. Its children's notifications come here and go on to them.
+#include "Win32.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"AutoRunPanel";
+
+void Paint(HWND h, NativeControl* c) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT rc;
+  GetClientRect(h, &rc);
+  FillRect(dc, &rc, SolidBrush(BackColor(c)));
+  if (c->bevel == TBevel::bvRaised) DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  const int n = GetWindowTextLengthW(h);
+  if (n > 0) {
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), n + 1)));
+    const UINT align = c->alignment == TAlignment::taCenter         ? DT_CENTER
+                       : c->alignment == TAlignment::taRightJustify ? DT_RIGHT
+                                                                    : DT_LEFT;
+    HGDIOBJ old = SelectObject(dc, c->font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, c->textColor);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc,
+              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(dc, old);
+  }
+  EndPaint(h, &ps);
+}
+
+LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  NativeControl* c = FromHwnd(h);
+  if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  LRESULT result = 0;
+  if (RouteParentMessage(msg, wp, lp, result)) return result;
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(h, c);
+      return 0;
+    case WM_SETTEXT:
+      result = DefWindowProcW(h, msg, wp, lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return result;
+    case WM_SETCURSOR:
+      if (c->cursor != nullptr && LOWORD(lp) == HTCLIENT) {
+        SetCursor(c->cursor);
+        return TRUE;
+      }
+      break;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void RegisterPanelClass() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = PanelProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kPanelClass;
+  RegisterClassExW(&wc);
+}
+
+HWND CreatePanelWindow(HWND parent, const ControlSpec& spec) {
+  return CreateWindowExW(0, kPanelClass, Wide(spec.caption).c_str(),
+                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                         parent, nullptr, instance, nullptr);
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,80 @@
+// Splitters: a bar of our own class that captures the mouse while its left button is down and
+// reports the drag in screen coordinates; the layer moves the bar and resizes its neighbour.
+#include <windowsx.h>
+
+#include "Win32.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kSplitterClass[] = L"AutoRunSplitter";
+
+Point ScreenPoint(HWND h, LPARAM lp) {
+  POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  ClientToScreen(h, &p);
+  return {p.x, p.y};
+}
+
+void Report(NativeControl* c, MouseAction action, Point p) {
+  if (c->sink != nullptr) c->sink->OnNativeMouse(action, p);
+}
+
+LRESULT CALLBACK SplitterProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  NativeControl* c = FromHwnd(h);
+  if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      FillRect(dc, &ps.rcPaint, SolidBrush(BackColor(c)));
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      SetCapture(h);
+      c->dragging = true;
+      Report(c, MouseAction::Down, ScreenPoint(h, lp));
+      return 0;
+    case WM_MOUSEMOVE:
+      if (c->dragging) Report(c, MouseAction::Move, ScreenPoint(h, lp));
+      return 0;
+    case WM_LBUTTONUP:
+      if (c->dragging) {
+        c->dragging = false;
+        ReleaseCapture();
+        Report(c, MouseAction::Up, ScreenPoint(h, lp));
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      // Capture taken away mid-drag (another window, Alt+Tab): the drag ends where it is.
+      if (c->dragging) {
+        c->dragging = false;
+        POINT p;
+        GetCursorPos(&p);
+        Report(c, MouseAction::Up, {p.x, p.y});
+      }
+      return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void RegisterSplitterClass() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = SplitterProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
+  wc.lpszClassName = kSplitterClass;
+  RegisterClassExW(&wc);
+}
+
+HWND CreateSplitterWindow(HWND parent) {
+  return CreateWindowExW(0, kSplitterClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
+                         instance, nullptr);
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,55 @@
+// Text at the seam is UTF-8; Windows wants UTF-16; the catalogue is in the ANSI code page.
+#include "Win32.h"
+
+namespace ui::win32 {
+std::wstring Wide(std::string_view bytes, UINT codePage) {
+  if (bytes.empty()) return {};
+  const int n =
+      MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+}  // namespace ui::win32
+
+namespace ui::platform {
+
+NativeString ExecutablePath() {
+  // Paths may be longer than MAX_PATH; grow until the name fits with room to spare.
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return {};
+    if (n < buf.size()) {
+      buf.resize(n);
+      return buf;
+    }
+    if (buf.size() >= 32768) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string DisplayFromCatalogue(std::string_view bytes) {
+  return win32::Utf8(NativeFromCatalogue(bytes));
+}
+
+NativeString NativeFromCatalogue(std::string_view bytes) {
+  return win32::Wide(bytes, CP_ACP);
+}
+
+NativeString NativeFromUtf8(const std::string& text) {
+  return win32::Wide(text);
+}
+
+}  // namespace ui::platform

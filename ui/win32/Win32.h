@@ -1,0 +1,79 @@
+// What the Win32 files of the platform share: the native object behind every Handle, text
+// conversion, cached GDI objects and the routing of parent notifications back to the child.
+#pragma once
+
+#include <windows.h>
+// after windows.h
+#include <commctrl.h>
+#include <shellapi.h>
+// The seam has functions of these names; keep the A/W macros off them.
+#undef MessageBox
+#undef ShellExecute
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+struct ui::NativeControl {
+  HWND hwnd = nullptr;
+  bool isForm = false;
+  ui::ControlKind kind = ui::ControlKind::Panel;
+  ui::EventSink* sink = nullptr;
+  ui::NativeControl* form = nullptr;    // the form itself for a form
+  ui::NativeControl* parent = nullptr;  // the form or a panel; nullptr for a form
+  HFONT font = nullptr;
+  COLORREF textColor = 0;
+  bool ownBack = false;  // false: the parent's background shows through
+  COLORREF backColor = 0;
+  HCURSOR cursor = nullptr;
+  HWND tooltip = nullptr;
+  ui::TBevel bevel = ui::TBevel::bvNone;
+  ui::TAlignment alignment = ui::TAlignment::taLeftJustify;
+  bool dragging = false;  // splitters: the mouse is captured
+  // Forms only.
+  bool shownOnce = false;
+  HWND savedFocus = nullptr;  // restored when the form is activated again
+  std::vector<ui::NativeControl*> controls;
+};
+
+namespace ui::win32 {
+
+extern HINSTANCE instance;
+
+// UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
+std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
+std::string Utf8(std::wstring_view wide);
+
+// An edit control breaks lines at CR LF only.
+std::wstring WithCrLf(const std::wstring& s);
+
+COLORREF ColorRef(TColor c);
+// Brushes and fonts live as long as the process; a handful are ever made.
+HBRUSH SolidBrush(COLORREF c);
+HFONT Font(const TFontSpec& spec);
+COLORREF BackColor(const NativeControl* c);
+
+NativeControl* FromHwnd(HWND hwnd);
+void Attach(NativeControl* c, HWND hwnd);
+
+// WM_COMMAND and WM_CTLCOLOR* reach the parent (a form or a panel): hand them to the child they
+// are about. Returns true when the message was handled, with its result.
+bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+// A form is gone: it no longer owns the forms made after it.
+void FormDestroyed(NativeControl* form);
+
+// Window procedures and creation of the kinds with classes of their own.
+void RegisterFormClass();
+void RegisterPanelClass();
+void RegisterSplitterClass();
+HWND CreatePanelWindow(HWND parent, const ControlSpec& spec);
+HWND CreateSplitterWindow(HWND parent);
+// Standard controls: LISTBOX, BUTTON, STATIC, EDIT.
+HWND CreateStandardControl(HWND parent, const ControlSpec& spec);
+// A notification (WM_COMMAND code) from a standard control.
+void OnCommand(NativeControl* c, WORD code);
+
+}  // namespace ui::win32
