@@ -134,7 +134,6 @@ bool TForm::RouteKey(TControl* from, const KeyEvent& e) {
     for (TComponent* c : Components()) {
       auto* b = dynamic_cast<TButton*>(c);
       if (b != nullptr && b->Accelerator() == static_cast<char>(e.key)) {
-        b->SetFocus();
         b->Click();
         return true;
       }
