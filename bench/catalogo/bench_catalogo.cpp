@@ -1,0 +1,144 @@
+// How fast the three scans go through a large catalogue, against a floor that only reads the
+// same file in blocks and counts its line ends. Prints each scan's time as a multiple of the floor.
+//
+// The catalogue: 120,000 records of CRLF lines, descriptions of a few hundred bytes and one in
+// every 2,000 of 300 KB, about 65 MB in all; the searches look for the last record.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "UnidadCatalogo.h"
+
+namespace {
+
+constexpr int kRegistros = 120'000;
+const std::string kUltimo = "\xDAltimo programa";  // "Último programa" in Windows-1252
+
+std::filesystem::path carpeta;
+std::int64_t tamano = 0;
+
+std::string CarpetaScan() {
+  return carpeta.native() + '/';
+}
+
+void GenerarCatalogo() {
+  carpeta =
+      std::filesystem::temp_directory_path() / ("autorun-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(carpeta);
+  std::ofstream f(carpeta / "info.txt", std::ios::binary);
+  std::mt19937 azar(2004);
+  std::string texto;
+  for (int i = 0; i < 400'000; ++i)
+    texto += "abcdefghijklmnopqrstuvwxyz \xE1\xE9\xED\xF3\xFA\xF1"[azar() % 33];
+  f << "Cat\xE1logo de prueba\r\n";
+  for (int i = 0; i < kRegistros; ++i) {
+    const bool ultimo = i == kRegistros - 1;
+    const std::size_t largo = i % 2000 == 1000 ? 300'000 : 200 + azar() % 400;
+    f << (ultimo ? kUltimo : "Programa " + std::to_string(i)) << "\r\n"
+      << "Programa" << i << "\\setup.exe\r\n";
+    f.write(texto.data() + azar() % 100'000, static_cast<std::streamsize>(largo));
+    f << "\r\n" << (ultimo ? "FIN" : "----------") << "\r\n";
+  }
+  f.close();
+  tamano = static_cast<std::int64_t>(std::filesystem::file_size(carpeta / "info.txt"));
+}
+
+void Suelo(benchmark::State& state) {
+  const std::string ruta = (carpeta / "info.txt").native();
+  std::string bloque(64 * 1024, '\0');
+  for (auto _ : state) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    std::int64_t lineas = 0;
+    ssize_t n;
+    while ((n = ::read(fd, bloque.data(), bloque.size())) > 0) {
+      const char* p = bloque.data();
+      const char* fin = p + n;
+      while ((p = static_cast<const char*>(std::memchr(p, '\n', fin - p))) != nullptr) {
+        ++lineas;
+        ++p;
+      }
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(lineas);
+  }
+  state.SetBytesProcessed(state.iterations() * tamano);
+}
+
+void LeerLista(benchmark::State& state) {
+  const std::string c = CarpetaScan();
+  std::size_t nombres = 0;
+  const UnidadCatalogo::TReceptorLista receptor{.Titulo = [](const std::string&) {},
+                                                .Nombre = [&](const std::string&) { ++nombres; }};
+  for (auto _ : state) {
+    nombres = 0;
+    if (UnidadCatalogo::LeerLista(c, receptor) != UnidadCatalogo::TResultadoLista::Cargado ||
+        nombres != kRegistros) {
+      state.SkipWithError("the list scan did not hand over every name");
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * tamano);
+}
+
+void BuscarInstalador(benchmark::State& state) {
+  const std::string c = CarpetaScan();
+  for (auto _ : state) {
+    if (!UnidadCatalogo::BuscarInstalador(c, kUltimo)) state.SkipWithError("not found");
+  }
+  state.SetBytesProcessed(state.iterations() * tamano);
+}
+
+void BuscarInformacion(benchmark::State& state) {
+  const std::string c = CarpetaScan();
+  for (auto _ : state) {
+    if (!UnidadCatalogo::BuscarInformacion(c, kUltimo)) state.SkipWithError("not found");
+  }
+  state.SetBytesProcessed(state.iterations() * tamano);
+}
+
+// The console report, keeping each benchmark's time for the ratios printed at the end.
+class TInforme : public benchmark::ConsoleReporter {
+ public:
+  TInforme() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  std::map<std::string, std::pair<double, double>> tiempos;  // real, CPU
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration)
+        tiempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  GenerarCatalogo();
+  std::printf("catalogue: %d records, %.1f MB in %s\n", kRegistros, tamano / 1e6, carpeta.c_str());
+  const char* const nombres[] = {"Suelo", "LeerLista", "BuscarInstalador", "BuscarInformacion"};
+  benchmark::RegisterBenchmark(nombres[0], Suelo)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(nombres[1], LeerLista)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(nombres[2], BuscarInstalador)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(nombres[3], BuscarInformacion)->Unit(benchmark::kMillisecond);
+  TInforme informe;
+  benchmark::RunSpecifiedBenchmarks(&informe);
+  std::filesystem::remove_all(carpeta);
+  const auto suelo = informe.tiempos.find(nombres[0]);
+  if (suelo == informe.tiempos.end() || suelo->second.first <= 0) return 0;
+  std::printf("\ntime against the floor (goal: at most 2.00)   real   CPU\n");
+  for (const char* n : {nombres[1], nombres[2], nombres[3]}) {
+    const auto t = informe.tiempos.find(n);
+    if (t == informe.tiempos.end()) continue;
+    std::printf("  %-43s %5.2f %5.2f\n", n, t->second.first / suelo->second.first,
+                t->second.second / suelo->second.second);
+  }
+  return 0;
+}
