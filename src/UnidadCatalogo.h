@@ -18,6 +18,7 @@
 // - The searches look only at name lines read from the file; a match there is found (with empty
 //   installer or description when those lines are missing), otherwise the result is not found.
 // A byte 26 (Ctrl-Z) has no meaning here: it stays in the text like any other byte.
+// A folder named "info.txt" cannot be opened, on every system (5, access denied).
 //
 // File errors carry the system's error number in Windows terms (on other systems errno is mapped
 // to the Windows number of the same meaning) and the Spanish text the menu shows for it.

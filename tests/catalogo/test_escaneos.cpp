@@ -2,6 +2,8 @@
 // each scan hands back, one table of catalogues per scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -241,3 +243,24 @@ TEST(CatalogoTest, ProgramFolderEndsWithItsSeparator) {
 }
 
 }  // namespace
+
+#ifdef AUTORUN_DISCO_EJEMPLO
+TEST(CatalogoTest, ExampleDiscLoads) {
+  const UnidadCatalogo::TRuta disco = AUTORUN_DISCO_EJEMPLO;
+  std::vector<std::string> entregado;
+  EXPECT_EQ(UnidadCatalogo::LeerLista(
+                disco, {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
+                        .Nombre = [&](const std::string& n) { entregado.push_back(n); }}),
+            TResultadoLista::Cargado);
+  ASSERT_EQ(entregado.size(), 5u);
+  EXPECT_EQ(entregado[0], "Disco de demostraci\xF3n Mirvane 2004");
+  // Every installer line names a file that the disc carries.
+  for (std::size_t i = 1; i < entregado.size(); ++i) {
+    const auto instalador = UnidadCatalogo::BuscarInstalador(disco, entregado[i]);
+    ASSERT_TRUE(instalador) << entregado[i];
+    std::string relativo = *instalador;
+    std::replace(relativo.begin(), relativo.end(), '\\', '/');
+    EXPECT_TRUE(std::filesystem::is_regular_file(disco + relativo)) << relativo;
+  }
+}
+#endif
