@@ -1,0 +1,125 @@
+// The application's side of the GTK platform: start-up, the event loop, message boxes, shell
+// launches through GIO, the executable's path and the conversions of catalogue text.
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "Native.h"
+#include "Text.h"
+
+namespace ui::platform {
+
+using namespace ui::gtk;
+
+void Initialize() {
+  g_set_prgname("autorun");
+  gtk_init(nullptr, nullptr);
+  gtk_window_set_default_icon_name("media-optical");
+}
+
+void SetApplicationTitle(const std::string& title) {
+  g_set_application_name(title.c_str());
+}
+
+double DesignScale() {
+  return 1.0;
+}  // GDK applies the desktop's scale factor itself
+
+void RunLoop(const std::function<bool()>& keepRunning) {
+  while (keepRunning()) {
+    FlushCss();
+    gtk_main_iteration_do(TRUE);
+  }
+}
+
+namespace {
+
+// Windows texts break lines with CR, CR LF or LF; GTK with LF.
+std::string LinesForGtk(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  gchar* valid = g_utf8_make_valid(out.c_str(), static_cast<gssize>(out.size()));
+  out = valid;
+  g_free(valid);
+  return out;
+}
+
+void ShowMessage(Handle owner, const std::string& caption, const std::string& text,
+                 GtkMessageType type) {
+  FlushCss();
+  GtkWindow* parent = owner ? GTK_WINDOW(owner->form->outer) : nullptr;
+  if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
+  GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
+                                        LinesForGtk(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(d), LinesForGtk(caption).c_str());
+  gtk_window_set_position(GTK_WINDOW(d),
+                          parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
+  gtk_dialog_run(GTK_DIALOG(d));
+  gtk_widget_destroy(d);
+}
+
+}  // namespace
+
+void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
+  ShowMessage(owner, caption, text,
+              icon == MsgIcon::Warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_ERROR);
+}
+
+void ShellExecute(const ShellRequest& request) {
+  // GIO opens the file or address with the desktop's default application for its type; no
+  // command line is ever formed from it.
+  GFile* file = g_file_new_for_commandline_arg(request.file.c_str());
+  gchar* uri = g_file_get_uri(file);
+  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context), &error)) {
+    // What the desktop's shell would say: which file, and why it could not be opened.
+    gchar* shown = g_file_get_parse_name(file);
+    const std::string reason = error ? error->message : "";
+    ShowMessage(request.owner, shown ? shown : request.file, reason, GTK_MESSAGE_ERROR);
+    g_free(shown);
+  }
+  if (error) g_error_free(error);
+  g_object_unref(context);
+  g_free(uri);
+  g_object_unref(file);
+}
+
+NativeString ExecutablePath() {
+  std::string buf(PATH_MAX, '\0');
+  for (;;) {
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      buf.resize(static_cast<std::size_t>(n));
+      return buf;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string DisplayFromCatalogue(std::string_view bytes) {
+  return ui::text::Utf8FromCatalogueBytes(bytes);
+}
+
+NativeString NativeFromCatalogue(std::string_view bytes) {
+  NativeString out(bytes);
+  for (char& ch : out)
+    if (ch == '\\') ch = '/';
+  return out;
+}
+
+NativeString NativeFromUtf8(const std::string& text) {
+  return text;
+}
+
+}  // namespace ui::platform

@@ -1,0 +1,31 @@
+// Buttons: a GtkButton whose caption underlines its Alt letter. The layer handles Alt+letter
+// itself, so the caption is markup rather than a GTK mnemonic that would act a second time.
+#include "Native.h"
+
+namespace ui::gtk {
+
+namespace {
+void OnClicked(GtkButton*, NativeControl* c) {
+  if (c->sink) c->sink->OnNativeClick();
+}
+}  // namespace
+
+void CreateButton(NativeControl* c, const ControlSpec& s) {
+  GtkWidget* button = gtk_button_new();
+  GtkWidget* label = gtk_label_new(nullptr);
+  gtk_container_add(GTK_CONTAINER(button), label);
+  c->inner = button;
+  gtk_widget_set_can_focus(button, TRUE);
+  gtk_style_context_add_class(gtk_widget_get_style_context(button), "autorun-button");
+  AddCss(CssSelector(button) + " label { " + CssFont(s.font) + " }");
+  SetButtonText(c, s.caption);
+  Connect(c, button, "clicked", G_CALLBACK(OnClicked));
+  gtk_layout_put(GTK_LAYOUT(c->outer), button, 0, 0);
+}
+
+void SetButtonText(NativeControl* c, const std::string& text) {
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(c->inner));
+  gtk_label_set_markup(GTK_LABEL(label), MarkupFromCaption(text).c_str());
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,180 @@
+// Forms: a GtkWindow whose client area is a GtkLayout the controls are placed in.
+//
+// Input reaches the layer before GTK acts on it: keys through a handler on the window that runs
+// before the window's own one (which would pass them to the focused widget), right clicks through
+// a gesture in the capture phase, which sees a press before the control under the pointer does.
+// A disabled form swallows both, and its close box does nothing.
+#include <algorithm>
+
+#include "Native.h"
+
+namespace ui::gtk {
+
+namespace {
+
+std::vector<NativeControl*> forms;
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* form) {
+  if (form->enabled && form->sink) form->sink->OnNativeClose();
+  return TRUE;  // the layer hides or destroys the form itself
+}
+
+void OnClientAllocate(GtkWidget*, GdkRectangle* a, NativeControl* form) {
+  if (a->width == form->clientSize.cx && a->height == form->clientSize.cy) return;
+  form->clientSize = {a->width, a->height};
+  if (form->sink) form->sink->OnNativeResize(form->clientSize);
+}
+
+bool IsTextView(GtkWidget* w) {
+  for (; w; w = gtk_widget_get_parent(w))
+    if (GTK_IS_TEXT_VIEW(w)) return true;
+  return false;
+}
+
+void OnPointerPressed(GtkGestureMultiPress* g, int, double, double, NativeControl* form) {
+  GtkGesture* gesture = GTK_GESTURE(g);
+  const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(g));
+  if (!form->enabled) {
+    gtk_gesture_set_state(gesture, GTK_EVENT_SEQUENCE_CLAIMED);
+    return;
+  }
+  if (button != GDK_BUTTON_SECONDARY) return;
+  // Text views keep their own context menu; elsewhere the press is the form's, so that a list
+  // does not move its selection under a right click.
+  GdkEventSequence* seq = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(g));
+  const GdkEvent* e = gtk_gesture_get_last_event(gesture, seq);
+  if (e && IsTextView(gtk_get_event_widget(const_cast<GdkEvent*>(e)))) return;
+  gtk_gesture_set_state(gesture, GTK_EVENT_SEQUENCE_CLAIMED);
+}
+
+void OnPointerReleased(GtkGestureMultiPress* g, int, double, double, NativeControl* form) {
+  GtkGesture* gesture = GTK_GESTURE(g);
+  if (!form->enabled) return;
+  if (gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(g)) != GDK_BUTTON_SECONDARY) return;
+  GdkEventSequence* seq = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(g));
+  const GdkEvent* e = gtk_gesture_get_last_event(gesture, seq);
+  if (!e || IsTextView(gtk_get_event_widget(const_cast<GdkEvent*>(e)))) return;
+  double x = 0, y = 0;
+  gdk_event_get_root_coords(e, &x, &y);
+  // Like the Windows message, the menu comes when the button is up again.
+  if (form->sink) form->sink->OnNativeContextMenu({int(x), int(y)});
+}
+
+}  // namespace
+
+gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
+  if (!form->enabled) return TRUE;
+  KeyEvent k;
+  k.key = VirtualKeyOf(e->keyval);
+  if (k.key == 0) return FALSE;
+  k.alt = (e->state & GDK_MOD1_MASK) != 0;
+  k.shift = (e->state & GDK_SHIFT_MASK) != 0;
+  k.ctrl = (e->state & GDK_CONTROL_MASK) != 0;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+  NativeControl* target = focus ? ControlOf(focus) : nullptr;
+  if (!target || !target->sink) target = form;
+  if (target->sink && target->sink->OnNativeKey(k)) return TRUE;
+  const bool menuKey = k.key == 0x5D || (k.key == 0x79 && k.shift);  // Menu, Shift+F10
+  if (menuKey && form->sink) {
+    // The context-menu key opens the menu at the focused control's centre.
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
+    if (focus) {
+      GtkAllocation a;
+      gtk_widget_get_allocation(focus, &a);
+      int wx = 0, wy = 0;
+      gtk_widget_translate_coordinates(focus, window, a.width / 2, a.height / 2, &wx, &wy);
+      x += wx, y += wy;
+    }
+    form->sink->OnNativeContextMenu({x, y});
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void DestroyForm(NativeControl* form) {
+  forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+  for (NativeControl* other : forms)
+    if (gtk_window_get_transient_for(GTK_WINDOW(other->outer)) == GTK_WINDOW(form->outer))
+      gtk_window_set_transient_for(GTK_WINDOW(other->outer), nullptr);
+}
+
+}  // namespace ui::gtk
+
+namespace ui::platform {
+
+using namespace ui::gtk;
+
+Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+  auto* f = new NativeControl;
+  f->isForm = true;
+  f->form = f;
+  f->name = spec.name;
+  f->sink = sink;
+  f->text = spec.caption;
+  f->font = spec.font;
+  f->color = spec.color;
+  f->clientSize = spec.clientSize;
+
+  GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  f->outer = f->inner = w;
+  gtk_window_set_title(GTK_WINDOW(w), spec.caption.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, spec.clientSize.cx),
+                              std::max(1, spec.clientSize.cy));
+  gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
+  if (spec.borderIcons == BorderIcons::SystemMenuOnly)
+    gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_icon_name(GTK_WINDOW(w), "media-optical");
+  // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
+  gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
+  AddCss(CssSelector(w) + " { " + CssFont(spec.font) + " }");
+
+  GtkWidget* client = gtk_layout_new(nullptr, nullptr);
+  f->client = client;
+  gtk_container_add(GTK_CONTAINER(w), client);
+  gtk_widget_show(client);
+
+  Connect(f, w, "delete-event", G_CALLBACK(OnDelete));
+  Connect(f, w, "key-press-event", G_CALLBACK(OnKeyPress));
+  Connect(f, client, "size-allocate", G_CALLBACK(OnClientAllocate));
+  Connect(f, client, "draw", G_CALLBACK(DrawBackground));
+
+  GtkGesture* g = gtk_gesture_multi_press_new(w);
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(g), 0);
+  gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(g), GTK_PHASE_CAPTURE);
+  f->pointerGesture = g;
+  Connect(f, g, "pressed", G_CALLBACK(OnPointerPressed));
+  Connect(f, g, "released", G_CALLBACK(OnPointerReleased));
+
+  forms.push_back(f);
+  return f;
+}
+
+void ShowForm(Handle form, bool centre) {
+  FlushCss();
+  GtkWindow* w = GTK_WINDOW(form->outer);
+  if (!form->shownOnce) {
+    form->shownOnce = true;
+    // A form shown while another is disabled is that one's modal child: keep it above it.
+    for (NativeControl* other : forms)
+      if (other != form && !other->enabled && gtk_widget_get_visible(other->outer))
+        gtk_window_set_transient_for(w, GTK_WINDOW(other->outer));
+    if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
+  }
+  gtk_widget_show(form->outer);
+  gtk_window_present(w);
+}
+
+void HideForm(Handle form) {
+  gtk_widget_hide(form->outer);
+}
+
+void SetEnabled(Handle form, bool enabled) {
+  form->enabled = enabled;
+}
+
+Size ClientSize(Handle form) {
+  return form->clientSize;
+}
+
+}  // namespace ui::platform

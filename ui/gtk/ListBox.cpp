@@ -1,0 +1,147 @@
+// List boxes: a one-column tree view without header, single selection, its rows kept in the
+// locale's collation. Each row's collation key is kept beside the store, so that adding an entry
+// costs one binary search of plain byte comparisons.
+#include <algorithm>
+
+#include "Native.h"
+
+namespace ui::gtk {
+
+namespace {
+
+// A double click; the Enter key reaches the layer as a key and is not reported again here.
+void OnRowActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, NativeControl* c) {
+  GdkEvent* e = gtk_get_current_event();
+  const bool mouse = e && (e->type == GDK_BUTTON_PRESS || e->type == GDK_2BUTTON_PRESS ||
+                           e->type == GDK_BUTTON_RELEASE);
+  if (e) gdk_event_free(e);
+  if (mouse && c->sink) c->sink->OnNativeDblClick();
+}
+
+std::string RowText(GtkTreeModel* m, int row) {
+  GtkTreeIter it;
+  if (!gtk_tree_model_iter_nth_child(m, &it, nullptr, row)) return {};
+  gchar* t = nullptr;
+  gtk_tree_model_get(m, &it, 0, &t, -1);
+  std::string s = t ? t : "";
+  g_free(t);
+  return s;
+}
+
+// Typing a character moves to the next entry that begins with it, as Windows list boxes do.
+gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
+  if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+  const gunichar typed = gdk_keyval_to_unicode(e->keyval);
+  if (!typed || !g_unichar_isgraph(typed)) return FALSE;
+  const int n = static_cast<int>(c->collationKeys.size());
+  if (n == 0) return TRUE;
+  const gunichar wanted = g_unichar_tolower(typed);
+  const int from = platform::ListGetSelected(c);
+  GtkTreeModel* m = GTK_TREE_MODEL(c->store);
+  for (int step = 1; step <= n; ++step) {
+    const int row = (from + step + n) % n;
+    const std::string text = RowText(m, row);
+    if (!text.empty() && g_utf8_validate(text.c_str(), -1, nullptr) &&
+        g_unichar_tolower(g_utf8_get_char(text.c_str())) == wanted) {
+      platform::ListSetSelected(c, row);
+      break;
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void CreateListBox(NativeControl* c, const ControlSpec& s) {
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
+                                      s.border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+  c->store = gtk_list_store_new(1, G_TYPE_STRING);
+  GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
+  g_object_unref(c->store);  // the view holds it
+  c->inner = view;
+  GtkTreeView* tv = GTK_TREE_VIEW(view);
+  gtk_tree_view_set_headers_visible(tv, FALSE);
+  gtk_tree_view_set_enable_search(tv, FALSE);
+  gtk_tree_selection_set_mode(gtk_tree_view_get_selection(tv), GTK_SELECTION_SINGLE);
+  GtkCellRenderer* r = gtk_cell_renderer_text_new();
+  g_object_set(r, "ypad", 0, nullptr);
+  gtk_tree_view_insert_column_with_attributes(tv, -1, s.name.c_str(), r, "text", 0, nullptr);
+  gtk_widget_set_can_focus(view, TRUE);
+  atk_object_set_name(gtk_widget_get_accessible(view), s.name.c_str());
+  std::string css = CssFont(s.font);
+  if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
+  AddCss(CssSelector(view) + ":not(:selected) { " + css + " }");
+  Connect(c, view, "row-activated", G_CALLBACK(OnRowActivated));
+  Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
+  gtk_container_add(GTK_CONTAINER(scroller), view);
+  gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
+}
+
+}  // namespace ui::gtk
+
+namespace ui::platform {
+
+int ListAdd(Handle list, const std::string& text) {
+  // GTK takes UTF-8 only; the layer hands over UTF-8, and anything else is made valid.
+  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  // Compared first without case and accents, then with them: glibc's C and C.UTF-8 locales
+  // would otherwise put every capital before every small letter and every accented initial after
+  // z, where a list box orders words as a dictionary does.
+  gchar* folded = g_utf8_casefold(valid, -1);
+  gchar* decomposed = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
+  std::string base;
+  for (const char* p = decomposed; p && *p; p = g_utf8_next_char(p))
+    if (g_unichar_combining_class(g_utf8_get_char(p)) == 0)
+      base.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+  gchar* primary = g_utf8_collate_key(base.c_str(), -1);
+  gchar* secondary = g_utf8_collate_key(folded, -1);
+  const std::pair<std::string, std::string> key{primary, secondary};
+  g_free(primary);
+  g_free(secondary);
+  g_free(decomposed);
+  g_free(folded);
+  auto& keys = list->collationKeys;
+  // After entries that collate equal, as a sorted Windows list box puts them.
+  const auto at = std::upper_bound(keys.begin(), keys.end(), key);
+  const int index = static_cast<int>(at - keys.begin());
+  keys.insert(at, key);
+  GtkTreeIter it;
+  gtk_list_store_insert_with_values(list->store, &it, index, 0, valid, -1);
+  g_free(valid);
+  return index;
+}
+
+void ListClear(Handle list) {
+  gtk_list_store_clear(list->store);
+  list->collationKeys.clear();
+}
+
+int ListGetSelected(Handle list) {
+  GtkTreeModel* m = nullptr;
+  GtkTreeIter it;
+  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(list->inner)), &m,
+                                       &it))
+    return -1;
+  GtkTreePath* p = gtk_tree_model_get_path(m, &it);
+  const int index = gtk_tree_path_get_indices(p)[0];
+  gtk_tree_path_free(p);
+  return index;
+}
+
+void ListSetSelected(Handle list, int index) {
+  GtkTreeView* tv = GTK_TREE_VIEW(list->inner);
+  GtkTreeSelection* sel = gtk_tree_view_get_selection(tv);
+  if (index < 0 || index >= static_cast<int>(list->collationKeys.size())) {
+    gtk_tree_selection_unselect_all(sel);
+    return;
+  }
+  GtkTreePath* p = gtk_tree_path_new_from_indices(index, -1);
+  gtk_tree_view_set_cursor(tv, p, nullptr, FALSE);
+  gtk_tree_selection_select_path(sel, p);
+  gtk_tree_path_free(p);
+}
+
+}  // namespace ui::platform

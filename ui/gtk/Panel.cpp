@@ -1,0 +1,32 @@
+// Panels: a client area for child controls, an optional raised bevel and a caption.
+#include "Native.h"
+
+namespace ui::gtk {
+
+namespace {
+float XAlign(TAlignment a) {
+  return a == TAlignment::taCenter ? 0.5f : a == TAlignment::taRightJustify ? 1.0f : 0.0f;
+}
+}  // namespace
+
+void CreatePanel(NativeControl* c, const ControlSpec& s) {
+  c->client = c->outer;
+  c->inner = c->outer;
+  // The caption lies under the children, centred in the whole panel.
+  GtkWidget* label = gtk_label_new(nullptr);
+  c->caption = label;
+  gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
+  gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+  gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
+  AddCss(CssSelector(label) + " { " + CssFont(s.font) + " }");
+  gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
+  SetPanelText(c, s.caption);
+}
+
+void SetPanelText(NativeControl* c, const std::string& text) {
+  gtk_label_set_text(GTK_LABEL(c->caption), text.c_str());
+  atk_object_set_name(gtk_widget_get_accessible(c->outer), text.c_str());
+}
+
+}  // namespace ui::gtk
