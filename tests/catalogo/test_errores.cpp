@@ -101,12 +101,17 @@ TEST(CatalogoErrorTest, CatalogueThatCannotBeOpened) {
 }
 
 TEST(CatalogoErrorTest, UnreadableCatalogue) {
-#ifdef _WIN32
-  GTEST_SKIP() << "no simple way to refuse reading on Windows";
-#else
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   prueba::TCarpetaTemporal carpeta;
   carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
+#ifdef _WIN32
+  // Another program holds the file open and shares it with nobody.
+  const HANDLE otro = CreateFileW(carpeta.Catalogo().c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(otro, INVALID_HANDLE_VALUE);
+  EsperarQueNoSeAbre(carpeta.Carpeta(), ERROR_SHARING_VIOLATION);
+  CloseHandle(otro);
+#else
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   std::filesystem::permissions(carpeta.Catalogo(), std::filesystem::perms::none);
   EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
 #endif
