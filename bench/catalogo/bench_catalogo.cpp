@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UnidadCatalogo.h"
 
@@ -103,18 +106,40 @@ void BuscarInformacion(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * tamano);
 }
 
-// The console report, keeping each benchmark's time for the ratios printed at the end.
+// The console report, keeping each benchmark's times (one per repetition) for the ratios.
 class TInforme : public benchmark::ConsoleReporter {
  public:
   TInforme() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  std::map<std::string, std::pair<double, double>> tiempos;  // real, CPU
+
+  // Median real and CPU time of a benchmark over its repetitions (Google Benchmark's own when it
+  // reports aggregates only); zero when it did not run.
+  std::pair<double, double> Mediana(const std::string& nombre) const {
+    if (const auto m = medianas_.find(nombre); m != medianas_.end()) return m->second;
+    const auto t = tiempos_.find(nombre);
+    if (t == tiempos_.end()) return {0, 0};
+    auto real = t->second.first, cpu = t->second.second;
+    std::sort(real.begin(), real.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {real[real.size() / 2], cpu[cpu.size() / 2]};
+  }
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration)
-        tiempos[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        medianas_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+      }
+      if (r.run_type != Run::RT_Iteration) continue;
+      auto& [real, cpu] = tiempos_[r.run_name.function_name];
+      real.push_back(r.GetAdjustedRealTime());
+      cpu.push_back(r.GetAdjustedCPUTime());
     }
   }
+
+ private:
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> tiempos_;
+  std::map<std::string, std::pair<double, double>> medianas_;
 };
 
 }  // namespace
@@ -131,14 +156,14 @@ int main(int argc, char** argv) {
   TInforme informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   std::filesystem::remove_all(carpeta);
-  const auto suelo = informe.tiempos.find(nombres[0]);
-  if (suelo == informe.tiempos.end() || suelo->second.first <= 0) return 0;
-  std::printf("\ntime against the floor (goal: at most 2.00)   real   CPU\n");
+  const auto suelo = informe.Mediana(nombres[0]);
+  if (suelo.first <= 0 || suelo.second <= 0) return 0;
+  std::printf("\ntime against the floor, median (goal: at most 2.00)   real   CPU\n");
   for (const char* n : {nombres[1], nombres[2], nombres[3]}) {
-    const auto t = informe.tiempos.find(n);
-    if (t == informe.tiempos.end()) continue;
-    std::printf("  %-43s %5.2f %5.2f\n", n, t->second.first / suelo->second.first,
-                t->second.second / suelo->second.second);
+    const auto t = informe.Mediana(n);
+    if (t.first > 0) {
+      std::printf("  %-51s %5.2f %5.2f\n", n, t.first / suelo.first, t.second / suelo.second);
+    }
   }
   return 0;
 }
