@@ -2,7 +2,7 @@
 // same file in blocks and counts its line ends. Prints each scan's time as a multiple of the floor.
 //
 // The catalogue: 120,000 records of CRLF lines, descriptions of a few hundred bytes and one in
-// every 2,000 of 300 KB, about 65 MB in all; the searches look for the last record.
+// every 2,000 of 300 KB, about 72 MB in all; the searches look for the last record.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
