@@ -7,6 +7,9 @@
 using namespace ui;
 
 namespace {
+Handle mainForm = nullptr;
+void ShowInformation();
+
 struct Printer : EventSink {
   const char* who;
   explicit Printer(const char* w) : who(w) {}
@@ -16,7 +19,18 @@ struct Printer : EventSink {
     std::printf("%s key %d alt=%d shift=%d ctrl=%d\n", who, k.key, k.alt, k.shift, k.ctrl);
     return k.key == vk::Escape;
   }
-  void OnNativeContextMenu(Point p) override { std::printf("%s context %d,%d\n", who, p.x, p.y); }
+  void OnNativeContextMenu(Point p) override {
+    std::printf("%s context %d,%d\n", who, p.x, p.y);
+    std::fflush(stdout);
+    const int chosen = platform::TrackPopupMenu(mainForm,
+                                                {{"Instalar", "Instalar1"},
+                                                 {"Información", "Informacin1"},
+                                                 {"-", "N1"},
+                                                 {"Cerrar", "Cerrar1"}},
+                                                p);
+    std::printf("%s menu %d\n", who, chosen);
+    if (chosen == 1) ShowInformation();
+  }
   void OnNativeClose() override {
     std::printf("%s close\n", who);
     running = false;
@@ -27,6 +41,53 @@ struct Printer : EventSink {
   }
   bool running = true;
 };
+
+void ShowInformation() {
+  Printer sink("info");
+  Handle f = platform::CreateForm({.name = "FormInformacion",
+                                   .caption = "Información...",
+                                   .clientSize = {536, 248},
+                                   .borderIcons = BorderIcons::SystemMenuOnly},
+                                  &sink);
+  Handle head = platform::CreateControl(f, nullptr,
+                                        {.kind = ControlKind::Panel,
+                                         .name = "LNombre",
+                                         .caption = "CD: Demo -> Programa: Visor",
+                                         .font = {.bold = true, .color = clGreen},
+                                         .bevel = TBevel::bvRaised,
+                                         .alignment = TAlignment::taCenter},
+                                        nullptr);
+  platform::SetBounds(head, {0, 0, 536, 20});
+  Handle memo = platform::CreateControl(
+      f, nullptr,
+      {.kind = ControlKind::Memo,
+       .name = "LTexto",
+       .caption = "Muestra fotos y dibujos en los formatos comunes. Una descripción larga que se "
+                  "parte en varias líneas cuando no cabe en el ancho de la ventana.",
+       .font = {.name = "Comic Sans MS", .height = 15, .size = 11, .color = clWhite},
+       .color = clBlack,
+       .border = false,
+       .wordWrap = true},
+      nullptr);
+  platform::SetBounds(memo, {0, 20, 473, 228});
+  Handle split = platform::CreateControl(
+      f, nullptr, {.kind = ControlKind::Splitter, .color = clMaroon, .cursor = TCursor::crHSplit},
+      nullptr);
+  platform::SetBounds(split, {473, 20, 5, 228});
+  Handle p3 = platform::CreateControl(f, nullptr, {.kind = ControlKind::Panel}, nullptr);
+  platform::SetBounds(p3, {478, 20, 58, 228});
+  Handle b = platform::CreateControl(
+      f, p3, {.kind = ControlKind::Button, .caption = "&Cerrar", .cursor = TCursor::crHandPoint},
+      &sink);
+  platform::SetBounds(b, {3, 2, 54, 25});
+  platform::SetEnabled(mainForm, false);
+  platform::ShowForm(f, true);
+  platform::SetFocus(memo);
+  platform::RunLoop([&] { return sink.running; });
+  std::printf("memo text: %s\n", platform::GetText(memo).c_str());
+  platform::SetEnabled(mainForm, true);
+  platform::Destroy(f);
+}
 }  // namespace
 
 int main() {
@@ -35,6 +96,7 @@ int main() {
   Printer formSink("form"), listSink("list"), b1("Button2"), lweb("LWEB"), split("Splitter1");
   FormSpec fs{.name = "FrmPrincipal", .caption = "CD/DVD: Demo", .clientSize = {539, 397}};
   Handle f = platform::CreateForm(fs, &formSink);
+  mainForm = f;
   auto make = [&](Handle parent, ControlSpec s, EventSink* sink, Rect r) {
     Handle h = platform::CreateControl(f, parent, s, sink);
     platform::SetBounds(h, r);

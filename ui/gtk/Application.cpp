@@ -60,7 +60,22 @@ void ShowMessage(Handle owner, const std::string& caption, const std::string& te
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                         LinesForGtk(text).c_str());
-  gtk_window_set_title(GTK_WINDOW(d), LinesForGtk(caption).c_str());
+  const std::string title = LinesForGtk(caption);
+  gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+  // GTK names a message dialog after its kind ("Warning"); a screen reader should read the title.
+  atk_object_set_name(gtk_widget_get_accessible(d), title.c_str());
+  // GTK 3 message dialogs show no sign of their kind; give them the familiar yellow or red one.
+  const bool warning = type == GTK_MESSAGE_WARNING;
+  const char* icon = warning ? "dialog-warning" : "dialog-error";
+  std::string name = icon;
+  if (!gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon)) name += "-symbolic";
+  GtkWidget* image = gtk_image_new_from_icon_name(name.c_str(), GTK_ICON_SIZE_DIALOG);
+  gtk_style_context_add_class(gtk_widget_get_style_context(image),
+                              warning ? "autorun-warning" : "autorun-error");
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(d), image);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(image);
   gtk_window_set_position(GTK_WINDOW(d),
                           parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_dialog_run(GTK_DIALOG(d));

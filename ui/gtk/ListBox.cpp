@@ -9,13 +9,20 @@ namespace ui::gtk {
 
 namespace {
 
-// A double click; the Enter key reaches the layer as a key and is not reported again here.
-void OnRowActivated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, NativeControl* c) {
-  GdkEvent* e = gtk_get_current_event();
-  const bool mouse = e && (e->type == GDK_BUTTON_PRESS || e->type == GDK_2BUTTON_PRESS ||
-                           e->type == GDK_BUTTON_RELEASE);
-  if (e) gdk_event_free(e);
-  if (mouse && c->sink) c->sink->OnNativeDblClick();
+// A double click on an entry. GDK calls two presses a double click only when nothing was pressed
+// in between, unlike the tree view's own row activation, which would count a press on the list,
+// one on a button and another on the list as a double click too. The Enter key reaches the layer
+// as a key and is not reported here.
+gboolean OnListPress(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
+  if (e->type != GDK_2BUTTON_PRESS || e->button != GDK_BUTTON_PRIMARY) return FALSE;
+  GtkTreeView* tv = GTK_TREE_VIEW(w);
+  if (e->window != gtk_tree_view_get_bin_window(tv)) return FALSE;
+  GtkTreePath* path = nullptr;
+  if (!gtk_tree_view_get_path_at_pos(tv, int(e->x), int(e->y), &path, nullptr, nullptr, nullptr))
+    return FALSE;
+  gtk_tree_path_free(path);
+  if (c->sink) c->sink->OnNativeDblClick();
+  return TRUE;
 }
 
 std::string RowText(GtkTreeModel* m, int row) {
@@ -74,7 +81,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   std::string css = CssFont(s.font);
   if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
   AddCss(CssSelector(view) + ":not(:selected) { " + css + " }");
-  Connect(c, view, "row-activated", G_CALLBACK(OnRowActivated));
+  Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
   gtk_container_add(GTK_CONTAINER(scroller), view);
   gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);

@@ -10,7 +10,10 @@ namespace {
 const char* const kControlKey = "autorun-control";
 std::string cssText =
     // Buttons keep the rectangles of their designs, which are smaller than the theme's minimum.
-    ".autorun-button { min-height: 0; min-width: 0; padding: 0 4px; }\n";
+    ".autorun-button { min-height: 0; min-width: 0; padding: 0 4px; }\n"
+    // Symbolic icons take the text colour: the message boxes' signs.
+    ".autorun-warning { color: #E5A50A; }\n"
+    ".autorun-error { color: #E01B24; }\n";
 bool cssDirty = true;
 GtkCssProvider* cssProvider = nullptr;
 unsigned nextName = 0;

@@ -1,0 +1,563 @@
+#!/usr/bin/python3
+"""End-to-end tests of the Linux program, driven from outside as a person or a screen reader would.
+
+Each case runs the real program on an X server of its own (Xvfb), in a folder with a real
+catalogue, and reads what it shows through the accessibility interface (AT-SPI). Input is real:
+xdotool's key presses and clicks at the places AT-SPI reports. Launches are observed for real: a
+small recorder is the desktop's default application for the installers' type and for web
+addresses, and writes down what it was asked to open.
+
+Run it inside a D-Bus session of its own:
+    dbus-run-session -- /usr/bin/python3 e2e.py --autorun build/linux/autorun CASE
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+import pyatspi
+
+DEADLINE = 15.0  # seconds any awaited state may take
+
+TITLE = "Software 2004"
+# (name, installer line, description) in file order; Windows-1252 like a real disc.
+RECORDS = [
+    ("Zeta", "Zeta\\instalar.sh", "Herramientas de la última letra."),
+    ("Visor", "Visor\\setup.sh", "Muestra fotos y dibujos en los formatos comunes. " * 6),
+    ("Información", "Docs\\info.sh", "Todo sobre el disco."),
+    ("VISOR", "Otro\\setup.sh", "El segundo visor, que nunca se encuentra."),
+    ("alfa", "Datos\\alfa.sin-programa", "Un archivo que ningún programa abre."),
+]
+LISTED = ["alfa", "Información", "Visor", "VISOR", "Zeta"]
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, deadline=DEADLINE):
+    """Polls probe() until it returns something true; fails with `what` at the deadline."""
+    end = time.monotonic() + deadline
+    last_error = None
+    while time.monotonic() < end:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception as e:  # the tree changes under us while windows come and go
+            last_error = e
+        time.sleep(0.05)
+    raise Failure(f"timed out waiting for {what}" + (f" (last error: {last_error})" if last_error else ""))
+
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        raise Failure(f"{what}: got {actual!r}, wanted {wanted!r}")
+
+
+# ---------------------------------------------------------------------------------------------
+# The world a case runs in: an X server, the accessibility bus, a disc folder, a recorder.
+
+
+class World:
+    def __init__(self, autorun):
+        self.autorun = autorun
+        self.tmp = tempfile.mkdtemp(prefix="autorun-e2e-")
+        self.disc = os.path.join(self.tmp, "disc")
+        self.log = os.path.join(self.tmp, "launches.log")
+        self.processes = []
+        self.program = None
+        self.env = dict(os.environ)
+        self._start_x()
+        self._start_accessibility()
+        self._register_recorder()
+        os.makedirs(self.disc)
+        shutil.copy(autorun, os.path.join(self.disc, "autorun"))
+
+    def _start_x(self):
+        # A display number of our own, away from the low ones desktops and other tools take.
+        # -noreset: an X server that resets when its last client leaves (the accessibility
+        # launcher looks at the display and goes) refuses connections while it does.
+        for n in range(300 + os.getpid() % 200, 600):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            read, write = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", f":{n}", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.tmp, "xvfb.log"), "w"))
+            os.close(write)
+            with os.fdopen(read, "rb") as r:
+                ready = r.readline()  # written once the server accepts clients; empty if it died
+            if not ready:
+                xvfb.wait()
+                continue
+            self.processes.append(xvfb)
+            self.env["DISPLAY"] = f":{n}"
+            os.environ["DISPLAY"] = self.env["DISPLAY"]
+            return
+        raise Failure("no X server could be started")
+
+    def _start_accessibility(self):
+        self.env["GTK_A11Y"] = "atk"
+        self.env.pop("NO_AT_BRIDGE", None)
+        launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                    env=self.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        self.processes.append(launcher)
+
+    def _register_recorder(self):
+        config = os.path.join(self.tmp, "config")
+        data = os.path.join(self.tmp, "data")
+        apps = os.path.join(data, "applications")
+        os.makedirs(config)
+        os.makedirs(apps)
+        recorder = os.path.join(self.tmp, "recorder.sh")
+        with open(recorder, "w") as f:
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" >> '{self.log}'\n")
+        os.chmod(recorder, 0o755)
+        for name, exec_arg, types in [("recorder-file", "%f", "application/x-shellscript;"),
+                                      ("recorder-web", "%u", "x-scheme-handler/https;")]:
+            with open(os.path.join(apps, name + ".desktop"), "w") as f:
+                f.write("[Desktop Entry]\nType=Application\nName=Recorder\n"
+                        f"Exec={recorder} {exec_arg}\nMimeType={types}\nNoDisplay=true\n")
+        with open(os.path.join(config, "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n"
+                    "application/x-shellscript=recorder-file.desktop\n"
+                    "x-scheme-handler/https=recorder-web.desktop\n")
+        self.env["XDG_CONFIG_HOME"] = config
+        self.env["XDG_DATA_HOME"] = data
+        # The system's MIME database and icons, none of its applications.
+        share = os.path.join(self.tmp, "share")
+        os.makedirs(share)
+        for part in ("mime", "icons"):
+            os.symlink(os.path.join("/usr/share", part), os.path.join(share, part))
+        self.env["XDG_DATA_DIRS"] = os.path.join(self.tmp, "share")
+        self.env["LC_ALL"] = "C.UTF-8"
+
+    def write_catalogue(self, title=TITLE, records=RECORDS):
+        lines = [title]
+        for i, (name, installer, description) in enumerate(records):
+            lines += [name, installer, description, "FIN" if i == len(records) - 1 else "----------"]
+            path = os.path.join(self.disc, *installer.split("\\"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(b"#!/bin/sh\necho instalando\n" if path.endswith(".sh") else b"\0\1\2\3")
+        with open(os.path.join(self.disc, "info.txt"), "wb") as f:
+            f.write("\r\n".join(lines).encode("cp1252") + b"\r\n")
+
+    def start(self):
+        self.program = subprocess.Popen([os.path.join(self.disc, "autorun")], env=self.env,
+                                        cwd=self.tmp)
+        self.processes.append(self.program)
+        return self.program
+
+    def launches(self):
+        try:
+            with open(self.log) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.send_signal(signal.SIGTERM)
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------
+# Reading the program through AT-SPI, and acting on it with xdotool.
+
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def find_all(acc, pred):
+    found = []
+    stack = [acc]
+    while stack:
+        a = stack.pop()
+        if a is None:
+            continue
+        try:
+            if pred(a):
+                found.append(a)
+            stack.extend(reversed(children(a)))
+        except Exception:
+            continue
+    return found
+
+
+def find(acc, pred):
+    found = find_all(acc, pred)
+    return found[0] if found else None
+
+
+def role(acc):
+    return acc.getRoleName()
+
+
+def has_state(acc, state):
+    return acc.getState().contains(state)
+
+
+class Program:
+    def __init__(self, process):
+        self.process = process
+
+    def app(self):
+        for a in pyatspi.Registry.getDesktop(0):
+            if a is not None and a.get_process_id() == self.process.pid:
+                return a
+        return None
+
+    def windows(self):
+        app = self.app()
+        return [w for w in children(app) if has_state(w, pyatspi.STATE_SHOWING)] if app else []
+
+    def window(self, pred, what):
+        return wait_for(what, lambda: next((w for w in self.windows() if pred(w)), None))
+
+    def main(self):
+        return self.window(lambda w: role(w) == "frame" and w.name.startswith("CD/DVD: "),
+                           "the main window")
+
+    def information(self):
+        return self.window(lambda w: role(w) == "frame" and w.name == "Información...",
+                           "the information window")
+
+    def alert(self):
+        return self.window(lambda w: role(w) == "alert", "a message box")
+
+    def gone(self, what, pred):
+        wait_for(what, lambda: not any(pred(w) for w in self.windows()))
+
+    def exited(self):
+        wait_for("the program to end", lambda: self.process.poll() is not None)
+        return self.process.returncode
+
+
+def by_id(root, ident):
+    return wait_for(f"control {ident}",
+                    lambda: find(root, lambda a: a.accessibleId == ident))
+
+
+def list_entries(main):
+    table = by_id(main, "Lista")
+    return [c for c in children(table) if role(c) == "table cell"]
+
+
+def list_state(main):
+    cells = list_entries(main)
+    names = [c.name for c in cells]
+    selected = [c.name for c in cells if has_state(c, pyatspi.STATE_SELECTED)]
+    return names, selected
+
+
+def texts_of(window):
+    return [a.name or a.queryText().getText(0, -1) for a in
+            find_all(window, lambda a: role(a) == "label")]
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def centre(acc):
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
+last_click = (None, 0.0)
+DOUBLE_CLICK_TIME = 0.4  # GTK's default
+
+
+def click(acc, button=1, repeat=1):
+    """Clicks at the middle of acc. Two single clicks on one spot are kept further apart than a
+    double click, as a person's would be."""
+    global last_click
+    x, y = centre(acc)
+    since = time.monotonic() - last_click[1]
+    if last_click[0] == (x, y, button) and since < DOUBLE_CLICK_TIME + 0.1:
+        time.sleep(DOUBLE_CLICK_TIME + 0.1 - since)
+    xdo("mousemove", str(x), str(y))
+    xdo("click", "--repeat", str(repeat), "--delay", "60", str(button))
+    last_click = ((x, y, button), time.monotonic())
+
+
+def key(*keys):
+    xdo("key", "--delay", "30", *keys)
+
+
+def select(main, name, occurrence=0):
+    cell = [c for c in list_entries(main) if c.name == name][occurrence]
+    click(cell)
+    wait_for(f"{name} selected", lambda: has_state(cell, pyatspi.STATE_SELECTED))
+
+
+def sign_colour(alert):
+    """The colour that dominates the message box's sign: 'yellow', 'red' or None."""
+    icon = find(alert, lambda a: role(a) == "icon")
+    if not icon:
+        return None
+    e = icon.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    out = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop",
+                          f"{e.width}x{e.height}+{e.x}+{e.y}", "txt:-"],
+                         check=True, capture_output=True, text=True).stdout
+    counts = {"yellow": 0, "red": 0}
+    for line in out.splitlines()[1:]:
+        r, g, b = (int(line.split("#")[1][i:i + 2], 16) for i in (0, 2, 4))
+        if r > 180 and g > 120 and b < 80:
+            counts["yellow"] += 1
+        elif r > 180 and g < 80 and b < 80:
+            counts["red"] += 1
+    best = max(counts, key=counts.get)
+    return best if counts[best] > 20 else None
+
+
+def answer_alert(program, title, text, sign):
+    """Checks the open message box and presses its OK button."""
+    alert = program.alert()
+    expect("message box title", alert.name, title)
+    wait_for(f"the text {text!r}", lambda: text in texts_of(alert))
+    expect("message box sign", wait_for("the sign", lambda: sign_colour(alert)), sign)
+    ok = find(alert, lambda a: role(a) == "push button")
+    click(ok)
+    program.gone("the message box to close", lambda w: role(w) == "alert")
+
+
+# ---------------------------------------------------------------------------------------------
+# The cases.
+
+
+def case_main_window(world):
+    """Caption, sorted entries with the first selected, the keyboard in the list, Esc to close."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    expect("caption", main.name, "CD/DVD: " + TITLE)
+    wait_for("the banner", lambda: "Contenido del CD/DVD" in texts_of(main))
+    names, selected = wait_for("the list", lambda: (lambda s: s if s[1] else None)(list_state(main)))
+    expect("entries", names, LISTED)
+    expect("selection", selected, [LISTED[0]])
+    buttons = [a.name for a in find_all(main, lambda a: role(a) == "push button")]
+    expect("buttons", buttons, ["Instalar", "Información", "Cerrar"])
+    key("Down", "Down")
+    wait_for("the third entry selected", lambda: list_state(main)[1] == [LISTED[2]])
+    key("v")  # typing moves to the next entry with that initial
+    wait_for("the next V entry selected", lambda: list_state(main)[1] == [LISTED[3]])
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
+# How Install is asked for, each from the main window with an entry selected.
+INSTALL_TRIGGERS = {
+    "button": lambda program, main: click(by_id(main, "Button2")),
+    "alt+i": lambda program, main: key("alt+i"),
+    "enter": lambda program, main: key("Return"),
+    "double click": lambda program, main: click(next(c for c in list_entries(main)
+                                            if has_state(c, pyatspi.STATE_SELECTED)), repeat=2),
+    "popup menu": lambda program, main: popup(program, main, "Instalar"),
+    "space on the button": None,  # below: the button takes the focus first
+}
+
+
+def popup(program, main, item):
+    click(by_id(main, "Lista"), button=3)
+    entry = wait_for(f"the menu item {item}",
+                     lambda: next((m for w in program.windows() for m in
+                                   find_all(w, lambda a: role(a) == "menu item" and a.name == item)
+                                   if has_state(m, pyatspi.STATE_SHOWING)), None))
+    click(entry)
+
+
+def case_install(world):
+    """Every way of asking for Install hands the installer to the desktop's default application."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    wait_for("the list", lambda: list_state(main)[1])
+    expected = os.path.join(world.disc, "Visor", "setup.sh")
+    for how, trigger in INSTALL_TRIGGERS.items():
+        before = len(world.launches())
+        select(main, "Visor")
+        if how == "space on the button":
+            by_id(main, "Button2").queryComponent().grabFocus()
+            wait_for("the Install button focused",
+                     lambda: has_state(by_id(main, "Button2"), pyatspi.STATE_FOCUSED))
+            key("space")
+        else:
+            trigger(program, main)
+        got = wait_for(f"a launch by {how}", lambda: world.launches()[before:])
+        expect(f"launch by {how}", got, [expected])
+    # The second of two names that match finds the first record.
+    before = len(world.launches())
+    select(main, "VISOR")
+    key("alt+i")
+    expect("launch of VISOR", wait_for("a launch", lambda: world.launches()[before:]), [expected])
+    # A file no application opens: the desktop's error box names it and says why.
+    select(main, "alfa")
+    key("alt+i")
+    alert = program.alert()
+    expect("error box title", alert.name, os.path.join(world.disc, "Datos", "alfa.sin-programa"))
+    wait_for("a reason", lambda: any(t.strip() for t in texts_of(alert)))
+    click(find(alert, lambda a: role(a) == "push button"))
+    program.gone("the error box to close", lambda w: role(w) == "alert")
+    # The web address at the foot opens in the default browser.
+    before = len(world.launches())
+    web = wait_for("the web label",
+                   lambda: find(main, lambda a: role(a) == "label" and a.name.startswith("https://")))
+    click(web)
+    expect("web launch", wait_for("the browser", lambda: world.launches()[before:]), [web.name])
+    program.process.terminate()
+
+
+# How Information is asked for.
+INFORMATION_TRIGGERS = {
+    "button": lambda program, main: click(by_id(main, "Button3")),
+    "alt+n": lambda program, main: key("alt+n"),
+    "popup menu": lambda program, main: popup(program, main, "Información"),
+}
+
+
+def memo_text(info):
+    return by_id(info, "LTexto").queryText().getText(0, -1)
+
+
+def case_information(world):
+    """The information window: header, description, modality, Esc only once the memo is left."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    wait_for("the list", lambda: list_state(main)[1])
+    for how, trigger in INFORMATION_TRIGGERS.items():
+        select(main, "VISOR")
+        trigger(program, main)
+        info = program.information()
+        wait_for("the header", lambda: "CD: Software 2004 -> Programa: Visor" in texts_of(info))
+        expect(f"description by {how}", memo_text(info), RECORDS[1][2])
+        wait_for("the memo focused", lambda: has_state(by_id(info, "LTexto"), pyatspi.STATE_FOCUSED))
+        # The main window takes no input meanwhile: its Install button does nothing.
+        before = len(world.launches())
+        click(by_id(main, "Button2"))
+        # Esc stays in the memo, which then takes typing.
+        key("Escape", "x")
+        wait_for("typing in the memo", lambda: "x" in memo_text(info))
+        key("Tab", "Escape")
+        program.gone("the information window to close",
+                     lambda w: role(w) == "frame" and w.name == "Información...")
+        # The main window responds again, and the click made while it did not was dropped.
+        select(main, "Zeta")
+        key("alt+i")
+        expect("launches after the information window",
+               wait_for("a launch", lambda: world.launches()[before:]),
+               [os.path.join(world.disc, "Zeta", "instalar.sh")])
+    # A fresh window each time: what was typed is gone.
+    select(main, "Visor")
+    key("alt+n")
+    info = program.information()
+    expect("description again", memo_text(info), RECORDS[1][2])
+    click(by_id(info, "Button1"))
+    program.gone("the information window to close",
+                 lambda w: role(w) == "frame" and w.name == "Información...")
+    program.process.terminate()
+
+
+def remove_catalogue(world):
+    os.remove(os.path.join(world.disc, "info.txt"))
+
+
+def drop_selected(world):
+    world.write_catalogue(records=[r for r in RECORDS if r[0] != "Zeta"])
+
+
+# (start-up catalogue, change while running, key, title, text, sign, program ends)
+MESSAGES = {
+    "missing catalogue": (None, None, None, "Fichero no encontrado...",
+                          "No existe el fichero de información: \n\n{disc}/info.txt", "red", True),
+    "empty catalogue": ("", None, None, "Fichero vacío...",
+                        "El fichero de información está vacío: \n\n{disc}/info.txt", "red", True),
+    "install not found": (TITLE, drop_selected, "alt+i", "No se puede instalar...",
+                          "No se ha encontrado en el fichero de instalación de la aplicación "
+                          "seleccionada.", "yellow", False),
+    "information not found": (TITLE, drop_selected, "alt+n", "No se puede informar...",
+                              "No se ha encontrado en el fichero de información de la aplicación "
+                              "seleccionada.", "yellow", False),
+    "catalogue gone": (TITLE, remove_catalogue, "alt+i", "Mirvane AutoRun",
+                       "Archivo no encontrado.", "red", False),
+}
+
+
+def case_messages(world):
+    """Each message box: its title, its text, its sign, and what the program does after it."""
+    for name, (title, change, keys, caption, text, sign, ends) in MESSAGES.items():
+        print(f"-- {name}", flush=True)
+        if title is None:
+            if os.path.exists(os.path.join(world.disc, "info.txt")):
+                remove_catalogue(world)
+        else:
+            world.write_catalogue(title=title)
+        program = Program(world.start())
+        if keys:
+            main = program.main()
+            select(main, "Zeta")
+            change(world)
+            key(keys)
+        answer_alert(program, caption, text.format(disc=world.disc), sign)
+        if ends:
+            expect("exit status", program.exited(), 0)
+        else:
+            # The program goes on: its main window still answers.
+            main = program.main()
+            select(main, "alfa")
+            program.process.terminate()
+            program.process.wait()
+
+
+CASES = {
+    "main_window": case_main_window,
+    "install": case_install,
+    "information": case_information,
+    "messages": case_messages,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--autorun", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    world = World(os.path.abspath(args.autorun))
+    try:
+        CASES[args.case](world)
+    except Exception:
+        traceback.print_exc()
+        for p in world.processes:
+            print(p.args[0], "ended with", p.poll())
+        with open(os.path.join(world.tmp, "xvfb.log")) as f:
+            print("Xvfb said:", f.read())
+        subprocess.run(["import", "-window", "root", f"/tmp/autorun-e2e-{args.case}.png"])
+        print(f"screen at the failure: /tmp/autorun-e2e-{args.case}.png")
+        return 1
+    finally:
+        world.close()
+    print(f"{args.case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
