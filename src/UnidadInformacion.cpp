@@ -6,6 +6,8 @@ TFormInformacion* FormInformacion = nullptr;
 
 namespace {
 
+const TFontSpec kFuenteFormulario{
+    .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
 const TFontSpec kFuenteCabecera{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = true, .color = clGreen};
 const TFontSpec kFuenteTexto{
@@ -21,7 +23,7 @@ const TFormDesign<TFormInformacion>& Diseno() {
       .position = TPosition::poScreenCenter,
       .icons = BorderIcons::SystemMenuOnly,
       .color = clBtnFace,
-      .font = {},
+      .font = kFuenteFormulario,
       .iconId = 0,
       .controls =
           {

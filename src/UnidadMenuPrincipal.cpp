@@ -16,6 +16,8 @@ namespace {
 #define AUTORUN_WEB "https://www.mirvane.example/"
 #endif
 
+const TFontSpec kFuenteFormulario{
+    .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
 const TFontSpec kFuenteLista{
     .name = "Arial", .height = 13, .size = 10, .bold = true, .color = clMaroon};
 const TFontSpec kFuenteWeb{
@@ -32,7 +34,7 @@ const TFormDesign<F>& Diseno() {
       .position = TPosition::poScreenCenter,
       .icons = BorderIcons::All,
       .color = clBtnFace,
-      .font = {},
+      .font = kFuenteFormulario,
       .iconId = IDI_VENTANA,
       .controls =
           {
