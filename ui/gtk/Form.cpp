@@ -124,7 +124,6 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
   if (spec.borderIcons == BorderIcons::SystemMenuOnly)
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_icon_name(GTK_WINDOW(w), "media-optical");
   atk_object_set_accessible_id(gtk_widget_get_accessible(w), spec.name.c_str());
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
