@@ -153,8 +153,8 @@ class World:
         with open(os.path.join(self.disc, "info.txt"), "wb") as f:
             f.write("\r\n".join(lines).encode("cp1252") + b"\r\n")
 
-    def start(self):
-        self.program = subprocess.Popen([os.path.join(self.disc, "autorun")], env=self.env,
+    def start(self, entry="autorun"):
+        self.program = subprocess.Popen([os.path.join(self.disc, entry)], env=self.env,
                                         cwd=self.tmp)
         self.processes.append(self.program)
         return self.program
@@ -528,7 +528,20 @@ def case_messages(world):
             program.process.wait()
 
 
+def case_autorun_sh(world):
+    """The disc's autorun.sh, run from another folder, starts the menu on the disc's catalogue."""
+    world.write_catalogue()
+    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux",
+                             "autorun.sh"), world.disc)
+    program = Program(world.start("autorun.sh"))
+    main = program.main()
+    expect("caption", main.name, "CD/DVD: " + TITLE)
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 CASES = {
+    "autorun_sh": case_autorun_sh,
     "main_window": case_main_window,
     "install": case_install,
     "information": case_information,
