@@ -360,6 +360,24 @@ def case_main_window(world):
     wait_for("the third entry selected", lambda: list_state(main)[1] == [LISTED[2]])
     key("v")  # typing moves to the next entry with that initial
     wait_for("the next V entry selected", lambda: list_state(main)[1] == [LISTED[3]])
+    # Dragging the splitter to the left widens the buttons' panel, which keeps its buttons at its
+    # left edge; making the window wider widens the list.
+    def left(ident):
+        return by_id(main, ident).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).x
+
+    def width(ident):
+        return by_id(main, ident).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width
+
+    button_x, list_width = left("Button2"), width("Lista")
+    x, y = centre(by_id(main, "Splitter1"))
+    xdo("mousemove", str(x), str(y), "mousedown", "1")
+    xdo("mousemove", str(x - 20), str(y), "mousemove", str(x - 40), str(y), "mouseup", "1")
+    wait_for("the buttons 40 pixels further left", lambda: left("Button2") == button_x - 40)
+    expect("list width after the drag", width("Lista"), list_width - 40)
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^CD/DVD: "],
+                            capture_output=True, text=True, check=True).stdout.split()[0]
+    xdo("windowsize", window, "700", "450")
+    wait_for("a wider list", lambda: width("Lista") == list_width - 40 + 700 - 539)
     key("Escape")
     expect("exit status", program.exited(), 0)
 

@@ -19,10 +19,27 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* form) {
   return TRUE;  // the layer hides or destroys the form itself
 }
 
-void OnClientAllocate(GtkWidget*, GdkRectangle* a, NativeControl* form) {
+void OnClientAllocate(GtkWidget* client, GdkRectangle* a, NativeControl* form) {
   if (a->width == form->clientSize.cx && a->height == form->clientSize.cy) return;
   form->clientSize = {a->width, a->height};
-  if (form->sink) form->sink->OnNativeResize(form->clientSize);
+  if (!form->sink) return;
+  form->sink->OnNativeResize(form->clientSize);
+  // The layer has placed the controls anew, but the client area gave its children their places
+  // before this handler ran, and GTK keeps requests made during an allocation for a later one.
+  // Give them their new places now, so that the window never shows the old layout at the new
+  // size.
+  GList* kids = gtk_container_get_children(GTK_CONTAINER(client));
+  for (GList* k = kids; k; k = k->next) {
+    GtkWidget* child = GTK_WIDGET(k->data);
+    if (!gtk_widget_get_visible(child)) continue;
+    int x = 0, y = 0;
+    gtk_container_child_get(GTK_CONTAINER(client), child, "x", &x, "y", &y, nullptr);
+    GtkRequisition req;
+    gtk_widget_get_preferred_size(child, &req, nullptr);
+    GtkAllocation at{x, y, req.width, req.height};
+    gtk_widget_size_allocate(child, &at);
+  }
+  g_list_free(kids);
 }
 
 bool IsTextView(GtkWidget* w) {
@@ -58,6 +75,14 @@ void OnPointerReleased(GtkGestureMultiPress* g, int, double, double, NativeContr
   gdk_event_get_root_coords(e, &x, &y);
   // Like the Windows message, the menu comes when the button is up again.
   if (form->sink) form->sink->OnNativeContextMenu({int(x), int(y)});
+}
+
+// A title bar with the close box only: what the window manager offers follows the Motif hints.
+void OnRealizeDialog(GtkWidget* w, NativeControl*) {
+  GdkWindow* win = gtk_widget_get_window(w);
+  gdk_window_set_functions(win, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(win, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH |
+                                                  GDK_DECOR_TITLE | GDK_DECOR_MENU));
 }
 
 }  // namespace
@@ -122,8 +147,10 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, spec.clientSize.cx),
                               std::max(1, spec.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
-  if (spec.borderIcons == BorderIcons::SystemMenuOnly)
+  if (spec.borderIcons == BorderIcons::SystemMenuOnly) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
+    Connect(f, w, "realize", G_CALLBACK(OnRealizeDialog), true);
+  }
   atk_object_set_accessible_id(gtk_widget_get_accessible(w), spec.name.c_str());
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
