@@ -24,7 +24,7 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
       break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(h, ControlProc, id);
-      RemovePropW(h, kControlProp);
+      Detach(c);
       break;
   }
   return DefSubclassProc(h, msg, wp, lp);
@@ -104,6 +104,11 @@ void Attach(NativeControl* c, HWND hwnd) {
   SetPropW(hwnd, kControlProp, c);
 }
 
+void Detach(NativeControl* c) {
+  if (c->hwnd != nullptr) RemovePropW(c->hwnd, kControlProp);
+  c->hwnd = nullptr;
+}
+
 bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
     case WM_COMMAND: {
@@ -179,29 +184,29 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventS
 void Destroy(Handle h) {
   if (h == nullptr) return;
   NativeControl* form = h->form;
-  // Everything that goes with h: a form's controls, or a panel's children.
-  std::vector<NativeControl*> gone;
-  for (NativeControl* c : form->controls) {
-    if (h->isForm || IsInside(c, h)) gone.push_back(c);
-  }
-  for (NativeControl* c : gone) c->sink = nullptr;
   h->sink = nullptr;
-  if (!h->isForm && h->tooltip != nullptr) DestroyWindow(h->tooltip);
-  if (!h->isForm) {
-    for (NativeControl* c : gone) {
-      if (c->tooltip != nullptr) DestroyWindow(c->tooltip);
-    }
+  if (h->isForm) {
+    for (NativeControl* c : form->controls) c->sink = nullptr;
+    // The controls' windows and the form's tool tips go with the form's window.
+    if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
+    for (NativeControl* c : form->controls) delete c;
+    FormDestroyed(h);
+    delete h;
+    return;
   }
-  DestroyWindow(h->hwnd);  // children, and for a form its owned tool tips, go with it
-  std::erase_if(form->controls, [&](NativeControl* c) {
-    return std::find(gone.begin(), gone.end(), c) != gone.end();
-  });
-  for (NativeControl* c : gone) delete c;
-  if (h->isForm) FormDestroyed(h);
+  // A panel's children lose their windows with it; their records stay until their own Destroy
+  // (or the form's), so that a handle the layer still holds never dangles.
+  for (NativeControl* c : form->controls) {
+    if (c != h && IsInside(c, h)) c->sink = nullptr;
+  }
+  if (h->tooltip != nullptr) DestroyWindow(h->tooltip);
+  if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
+  std::erase(form->controls, h);
   delete h;
 }
 
 void SetBounds(Handle h, Rect r) {
+  if (h->hwnd == nullptr) return;
   MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
 }
 
@@ -212,12 +217,14 @@ Size ClientSize(Handle form) {
 }
 
 void SetText(Handle h, const std::string& text) {
+  if (h->hwnd == nullptr) return;
   std::wstring w = Wide(text);
   if (!h->isForm && h->kind == ControlKind::Memo) w = WithCrLf(w);
   SetWindowTextW(h->hwnd, w.c_str());
 }
 
 std::string GetText(Handle h) {
+  if (h->hwnd == nullptr) return {};
   const int n = GetWindowTextLengthW(h->hwnd);
   std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
   w.resize(static_cast<std::size_t>(GetWindowTextW(h->hwnd, w.data(), n + 1)));
@@ -242,6 +249,7 @@ Size MeasureText(Handle h, const std::string& text) {
 }
 
 void SetFocus(Handle control) {
+  if (control->hwnd == nullptr) return;
   ::SetFocus(control->hwnd);
   control->form->savedFocus = control->isForm ? nullptr : control->hwnd;
 }

@@ -34,6 +34,9 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
   switch (msg) {
+    case WM_NCDESTROY:
+      Detach(f);
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_CLOSE:
       if (f->sink != nullptr) f->sink->OnNativeClose();
       return 0;
@@ -165,6 +168,12 @@ void HideForm(Handle form) {
 
 void SetEnabled(Handle form, bool enabled) {
   EnableWindow(form->hwnd, enabled ? TRUE : FALSE);
+  // A modal window hidden while this one was still disabled left the activation nowhere in
+  // this program: take it back, as Windows does for an owner enabled before the hiding.
+  if (enabled && IsWindowVisible(form->hwnd)) {
+    HWND active = GetActiveWindow();
+    if (active == nullptr || !IsWindowVisible(active)) SetForegroundWindow(form->hwnd);
+  }
 }
 
 }  // namespace ui::platform

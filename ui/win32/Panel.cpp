@@ -37,6 +37,9 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
   switch (msg) {
+    case WM_NCDESTROY:
+      Detach(c);
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:

@@ -23,6 +23,9 @@ LRESULT CALLBACK SplitterProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   NativeControl* c = FromHwnd(h);
   if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
+    case WM_NCDESTROY:
+      Detach(c);
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {

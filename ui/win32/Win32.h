@@ -57,6 +57,8 @@ COLORREF BackColor(const NativeControl* c);
 
 NativeControl* FromHwnd(HWND hwnd);
 void Attach(NativeControl* c, HWND hwnd);
+// The window is being destroyed: the record no longer refers to it.
+void Detach(NativeControl* c);
 
 // WM_COMMAND and WM_CTLCOLOR* reach the parent (a form or a panel): hand them to the child they
 // are about. Returns true when the message was handled, with its result.
