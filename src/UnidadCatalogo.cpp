@@ -34,9 +34,8 @@ std::string TextoErrorArchivo(int codigo) {
     case 106:
       return "Entrada numérica no válida";
   }
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "Error E/S %d", codigo);
-  return texto;
+  // std::to_string rather than snprintf: the formatted-printing code is 25 KB of the program.
+  return "Error E/S " + std::to_string(codigo);
 }
 
 TRuta CarpetaPrograma(const TRuta& rutaEjecutable) {
