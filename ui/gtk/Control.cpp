@@ -73,7 +73,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventS
   }
   if (!spec.hint.empty()) gtk_widget_set_tooltip_text(c->inner, spec.hint.c_str());
   // The design's name, for screen readers' scripts and tests.
-  atk_object_set_accessible_id(gtk_widget_get_accessible(c->inner), spec.name.c_str());
+  NameForScreenReaders(c->inner, {}, spec.name);
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
   gtk_widget_show_all(c->outer);
   form->controls.push_back(c);

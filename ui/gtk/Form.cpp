@@ -151,7 +151,7 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
     Connect(f, w, "realize", G_CALLBACK(OnRealizeDialog), true);
   }
-  atk_object_set_accessible_id(gtk_widget_get_accessible(w), spec.name.c_str());
+  NameForScreenReaders(w, {}, spec.name);
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
   AddCss(CssSelector(w) + " { " + CssFont(spec.font) + " }");

@@ -77,7 +77,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   g_object_set(r, "ypad", 0, nullptr);
   gtk_tree_view_insert_column_with_attributes(tv, -1, s.name.c_str(), r, "text", 0, nullptr);
   gtk_widget_set_can_focus(view, TRUE);
-  atk_object_set_name(gtk_widget_get_accessible(view), s.name.c_str());
+  NameForScreenReaders(view, s.name, {});
   std::string css = CssFont(s.font);
   if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
   AddCss(CssSelector(view) + ":not(:selected) { " + css + " }");

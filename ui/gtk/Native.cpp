@@ -47,6 +47,33 @@ NativeControl* ControlOf(GtkWidget* widget) {
   return nullptr;
 }
 
+namespace {
+struct Naming {
+  GtkWidget* widget;  // referenced until named
+  std::string name;   // empty: leave the accessible's own name
+  std::string id;
+};
+std::vector<Naming> namings;
+
+gboolean ApplyNames(gpointer) {
+  for (Naming& n : namings) {
+    AtkObject* a = gtk_widget_get_accessible(n.widget);
+    if (!n.name.empty()) atk_object_set_name(a, n.name.c_str());
+    if (!n.id.empty()) atk_object_set_accessible_id(a, n.id.c_str());
+    g_object_unref(n.widget);
+  }
+  namings.clear();
+  return G_SOURCE_REMOVE;
+}
+}  // namespace
+
+void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id) {
+  // Making a widget's accessible object costs start-up time, a tree view's most of all, and
+  // nothing reads it before the window is up: name them once the loop is idle.
+  if (namings.empty()) g_idle_add_full(G_PRIORITY_LOW, ApplyNames, nullptr, nullptr);
+  namings.push_back({GTK_WIDGET(g_object_ref(w)), name, id});
+}
+
 void AddCss(const std::string& rules) {
   cssText += rules;
   cssText += '\n';

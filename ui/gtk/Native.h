@@ -65,6 +65,10 @@ void DisconnectAll(NativeControl* c);
 // The control (or form) a widget belongs to, walking up from the widget.
 NativeControl* ControlOf(GtkWidget* widget);
 
+// Gives a widget's accessible object a name (what a screen reader reads; empty for its own) and an
+// id (the design's name, for scripts and tests), once the event loop is idle.
+void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
+
 // CSS for one control: rules under its unique widget name, in one style sheet for the program.
 void AddCss(const std::string& rules);
 // Loads the style sheet again when rules were added since the last time.

@@ -26,7 +26,7 @@ void CreatePanel(NativeControl* c, const ControlSpec& s) {
 
 void SetPanelText(NativeControl* c, const std::string& text) {
   gtk_label_set_text(GTK_LABEL(c->caption), text.c_str());
-  atk_object_set_name(gtk_widget_get_accessible(c->outer), text.c_str());
+  NameForScreenReaders(c->outer, text, {});
 }
 
 }  // namespace ui::gtk
