@@ -143,15 +143,19 @@ class World:
         self.env["LC_ALL"] = "C.UTF-8"
 
     def write_catalogue(self, title=TITLE, records=RECORDS):
+        """Writes info.txt; texts are str (written as Windows-1252) or raw bytes."""
         lines = [title]
         for i, (name, installer, description) in enumerate(records):
             lines += [name, installer, description, "FIN" if i == len(records) - 1 else "----------"]
+            if isinstance(installer, bytes):
+                continue
             path = os.path.join(self.disc, *installer.split("\\"))
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
                 f.write(b"#!/bin/sh\necho instalando\n" if path.endswith(".sh") else b"\0\1\2\3")
         with open(os.path.join(self.disc, "info.txt"), "wb") as f:
-            f.write("\r\n".join(lines).encode("cp1252") + b"\r\n")
+            f.write(b"\r\n".join(l if isinstance(l, bytes) else l.encode("cp1252") for l in lines)
+                    + b"\r\n")
 
     def start(self, entry="autorun"):
         self.program = subprocess.Popen([os.path.join(self.disc, entry)], env=self.env,
@@ -558,7 +562,48 @@ def case_autorun_sh(world):
     expect("exit status", program.exited(), 0)
 
 
+# Texts no catalogue should hold, each of which the window must show as it is.
+HOSTILE = [
+    ("<b>negrita</b> &amp; _subrayado_ &Alt %s %n", "<b>negrita</b> &amp; _subrayado_ &Alt %s %n"),
+    ("", ""),
+    ("L" * 5000, "L" * 5000),
+    (b"bytes \x81\x8d \xff\xfe", None),  # not UTF-8, and holes in Windows-1252
+    ("añadido €", "añadido €"),
+]
+
+
+def case_hostile_catalogue(world):
+    """Markup, format strings, empty and very long names, stray bytes: shown as text, no crash."""
+    controls = bytes(c for c in range(1, 32) if c not in (10, 13))
+    records = [(name, b"x\\" + controls, name if isinstance(name, str) else "d")
+               for name, _ in HOSTILE]
+    world.write_catalogue(title="<i>%s%s%n</i>", records=records)
+    program = Program(world.start())
+    main = program.main()
+    expect("caption", main.name, "CD/DVD: <i>%s%s%n</i>")
+    names = wait_for("the list", lambda: list_state(main)[0])
+    expect("number of entries", len(names), len(HOSTILE))
+    for _, shown in HOSTILE:
+        if shown is not None and shown not in names:
+            raise Failure(f"{shown[:40]!r} is not listed as it is: {names!r}")
+    select(main, HOSTILE[0][1])
+    key("alt+n")
+    info = program.information()
+    wait_for("the header", lambda: "CD: <i>%s%s%n</i> -> Programa: " + HOSTILE[0][1] in texts_of(info))
+    expect("description", memo_text(info), HOSTILE[0][1])
+    key("Tab", "Escape")
+    program.gone("the information window", lambda w: w.name == "Información...")
+    # An installer line of control characters: the desktop cannot open it and says so.
+    key("alt+i")
+    alert = program.alert()
+    click(find(alert, lambda a: role(a) == "push button"))
+    program.gone("the error box", lambda w: role(w) == "alert")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 CASES = {
+    "hostile_catalogue": case_hostile_catalogue,
     "autorun_sh": case_autorun_sh,
     "main_window": case_main_window,
     "install": case_install,

@@ -36,7 +36,10 @@ void Retire(NativeControl* c) {
 
 }  // namespace
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, EventSink* sink) {
+  ControlSpec spec = design;
+  spec.caption = ValidUtf8(design.caption);
+  spec.hint = ValidUtf8(design.hint);
   if (!form || !form->isForm) g_error("CreateControl: %s has no form", spec.name.c_str());
   if (parent && !parent->client)
     g_error("CreateControl: %s's parent holds no controls", spec.name.c_str());
@@ -119,7 +122,8 @@ void SetBounds(Handle h, Rect r) {
   if (GtkWidget* filler = FillerOf(h)) gtk_widget_set_size_request(filler, w, hgt);
 }
 
-void SetText(Handle h, const std::string& text) {
+void SetText(Handle h, const std::string& utf8) {
+  const std::string text = ValidUtf8(utf8);
   h->text = text;
   if (h->isForm) {
     gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());

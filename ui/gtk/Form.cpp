@@ -136,14 +136,14 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
   f->form = f;
   f->name = spec.name;
   f->sink = sink;
-  f->text = spec.caption;
+  f->text = ValidUtf8(spec.caption);
   f->font = spec.font;
   f->color = spec.color;
   f->clientSize = spec.clientSize;
 
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   f->outer = f->inner = w;
-  gtk_window_set_title(GTK_WINDOW(w), spec.caption.c_str());
+  gtk_window_set_title(GTK_WINDOW(w), ValidUtf8(spec.caption).c_str());
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, spec.clientSize.cx),
                               std::max(1, spec.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);

@@ -61,7 +61,9 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
 
 void CreateListBox(NativeControl* c, const ControlSpec& s) {
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
+  // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
+  // as wide as a name of thousands of characters would exceed what X allows a window.
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_EXTERNAL,
                                  GTK_POLICY_AUTOMATIC);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
                                       s.border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
@@ -74,7 +76,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   gtk_tree_view_set_enable_search(tv, FALSE);
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(tv), GTK_SELECTION_SINGLE);
   GtkCellRenderer* r = gtk_cell_renderer_text_new();
-  g_object_set(r, "ypad", 0, nullptr);
+  g_object_set(r, "ypad", 0, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
   gtk_tree_view_insert_column_with_attributes(tv, -1, s.name.c_str(), r, "text", 0, nullptr);
   gtk_widget_set_can_focus(view, TRUE);
   NameForScreenReaders(view, s.name, {});

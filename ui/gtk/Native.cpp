@@ -74,6 +74,14 @@ void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::stri
   namings.push_back({GTK_WIDGET(g_object_ref(w)), name, id});
 }
 
+std::string ValidUtf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string out = valid;
+  g_free(valid);
+  return out;
+}
+
 void AddCss(const std::string& rules) {
   cssText += rules;
   cssText += '\n';

@@ -62,6 +62,10 @@ void Connect(NativeControl* c, gpointer instance, const char* signal, GCallback 
              bool after = false);
 void DisconnectAll(NativeControl* c);
 
+// GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
+// ends the text.
+std::string ValidUtf8(const std::string& text);
+
 // The control (or form) a widget belongs to, walking up from the widget.
 NativeControl* ControlOf(GtkWidget* widget);
 
