@@ -30,6 +30,8 @@ void Retire(NativeControl* c) {
   DisconnectAll(c);
   c->sink = nullptr;
   if (c->pointerGesture) g_object_unref(c->pointerGesture);
+  if (c->collationKeys) g_sequence_free(c->collationKeys);
+  c->collationKeys = nullptr;
   c->pointerGesture = nullptr;
   g_idle_add(DeleteLater, c);
 }

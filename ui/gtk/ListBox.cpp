@@ -40,7 +40,7 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
   if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const gunichar typed = gdk_keyval_to_unicode(e->keyval);
   if (!typed || !g_unichar_isgraph(typed)) return FALSE;
-  const int n = static_cast<int>(c->collationKeys.size());
+  const int n = g_sequence_get_length(c->collationKeys);
   if (n == 0) return TRUE;
   const gunichar wanted = g_unichar_tolower(typed);
   const int from = platform::ListGetSelected(c);
@@ -59,6 +59,18 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
 
 }  // namespace
 
+gint CompareRows(gconstpointer a, gconstpointer b, gpointer) {
+  const auto* x = static_cast<const RowKey*>(a);
+  const auto* y = static_cast<const RowKey*>(b);
+  if (int c = x->primary.compare(y->primary)) return c;
+  if (int c = x->secondary.compare(y->secondary)) return c;
+  return x->serial < y->serial ? -1 : x->serial > y->serial ? 1 : 0;
+}
+
+void DeleteRowKey(gpointer key) {
+  delete static_cast<RowKey*>(key);
+}
+
 void CreateListBox(NativeControl* c, const ControlSpec& s) {
   GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
   // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
@@ -68,6 +80,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
                                       s.border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
+  c->collationKeys = g_sequence_new(DeleteRowKey);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);  // the view holds it
   c->inner = view;
@@ -107,16 +120,15 @@ int ListAdd(Handle list, const std::string& text) {
       base.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
   gchar* primary = g_utf8_collate_key(base.c_str(), -1);
   gchar* secondary = g_utf8_collate_key(folded, -1);
-  const std::pair<std::string, std::string> key{primary, secondary};
+  // The serial puts an entry after those that collate equal, as a sorted Windows list box does.
+  auto* key = new RowKey{primary, secondary, ++list->keySerial};
   g_free(primary);
   g_free(secondary);
   g_free(decomposed);
   g_free(folded);
-  auto& keys = list->collationKeys;
-  // After entries that collate equal, as a sorted Windows list box puts them.
-  const auto at = std::upper_bound(keys.begin(), keys.end(), key);
-  const int index = static_cast<int>(at - keys.begin());
-  keys.insert(at, key);
+  GSequenceIter* at =
+      g_sequence_insert_sorted(list->collationKeys, key, ui::gtk::CompareRows, nullptr);
+  const int index = g_sequence_iter_get_position(at);
   GtkTreeIter it;
   gtk_list_store_insert_with_values(list->store, &it, index, 0, valid, -1);
   g_free(valid);
@@ -125,7 +137,8 @@ int ListAdd(Handle list, const std::string& text) {
 
 void ListClear(Handle list) {
   gtk_list_store_clear(list->store);
-  list->collationKeys.clear();
+  g_sequence_remove_range(g_sequence_get_begin_iter(list->collationKeys),
+                          g_sequence_get_end_iter(list->collationKeys));
 }
 
 int ListGetSelected(Handle list) {
@@ -143,7 +156,7 @@ int ListGetSelected(Handle list) {
 void ListSetSelected(Handle list, int index) {
   GtkTreeView* tv = GTK_TREE_VIEW(list->inner);
   GtkTreeSelection* sel = gtk_tree_view_get_selection(tv);
-  if (index < 0 || index >= static_cast<int>(list->collationKeys.size())) {
+  if (index < 0 || index >= g_sequence_get_length(list->collationKeys)) {
     gtk_tree_selection_unselect_all(sel);
     return;
   }

@@ -9,11 +9,19 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform.h"
+
+// Where a list entry sorts: its collation keys without and with case and accents, then the order
+// of adding.
+struct RowKey {
+  std::string primary;
+  std::string secondary;
+  std::uint64_t serial;
+};
 
 struct ui::NativeControl {
   bool isForm = false;
@@ -31,7 +39,10 @@ struct ui::NativeControl {
   // Panels: the caption. Lists: the store.
   GtkWidget* caption = nullptr;
   GtkListStore* store = nullptr;
-  std::vector<std::pair<std::string, std::string>> collationKeys;  // lists: per row, in order
+  // Lists: one RowKey per row, in row order; a sequence finds a new row's place and index in
+  // logarithmic time.
+  GSequence* collationKeys = nullptr;
+  std::uint64_t keySerial = 0;
 
   std::string text;
   TFontSpec font;
@@ -97,6 +108,9 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
 
 // The wrapper every control sits in, placed in the parent's client area.
 GtkWidget* NewWrapper(NativeControl* c);
+
+gint CompareRows(gconstpointer a, gconstpointer b, gpointer);
+void DeleteRowKey(gpointer key);
 
 // Per kind; each creates c->inner (and more) inside c->outer.
 void CreatePanel(NativeControl* c, const ControlSpec& s);
