@@ -33,8 +33,9 @@ RECORDS = [
     ("Información", "Docs\\info.sh", "Todo sobre el disco."),
     ("VISOR", "Otro\\setup.sh", "El segundo visor, que nunca se encuentra."),
     ("alfa", "Datos\\alfa.sin-programa", "Un archivo que ningún programa abre."),
+    ("Zeta", "Otro\\zeta.sh", "La segunda Zeta, que nunca se encuentra."),
 ]
-LISTED = ["alfa", "Información", "Visor", "VISOR", "Zeta"]
+LISTED = ["alfa", "Información", "Visor", "VISOR", "Zeta", "Zeta"]
 
 
 class Failure(Exception):
@@ -426,11 +427,14 @@ def case_install(world):
             trigger(program, main)
         got = wait_for(f"a launch by {how}", lambda: world.launches()[before:])
         expect(f"launch by {how}", got, [expected])
-    # The second of two names that match finds the first record.
-    before = len(world.launches())
-    select(main, "VISOR")
-    key("alt+i")
-    expect("launch of VISOR", wait_for("a launch", lambda: world.launches()[before:]), [expected])
+    # A name written another way, or written the same way twice, finds the first record.
+    for name, occurrence, installer in [("VISOR", 0, expected),
+                                        ("Zeta", 1, os.path.join(world.disc, "Zeta", "instalar.sh"))]:
+        before = len(world.launches())
+        select(main, name, occurrence)
+        key("alt+i")
+        expect(f"launch of {name} #{occurrence + 1}",
+               wait_for("a launch", lambda: world.launches()[before:]), [installer])
     # A file no application opens: the desktop's error box names it and says why.
     select(main, "alfa")
     key("alt+i")
