@@ -56,12 +56,21 @@ struct Naming {
 std::vector<Naming> namings;
 
 gboolean ApplyNames(gpointer) {
+  GList* windows = gtk_window_list_toplevels();
   for (Naming& n : namings) {
+    // Skip widgets destroyed meanwhile: a control out of its window, or a window that has gone.
+    const bool alive = GTK_IS_WINDOW(n.widget) ? g_list_find(windows, n.widget) != nullptr
+                                               : gtk_widget_get_parent(n.widget) != nullptr;
+    if (!alive) {
+      g_object_unref(n.widget);
+      continue;
+    }
     AtkObject* a = gtk_widget_get_accessible(n.widget);
     if (!n.name.empty()) atk_object_set_name(a, n.name.c_str());
     if (!n.id.empty()) atk_object_set_accessible_id(a, n.id.c_str());
     g_object_unref(n.widget);
   }
+  g_list_free(windows);
   namings.clear();
   return G_SOURCE_REMOVE;
 }
