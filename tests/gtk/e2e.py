@@ -361,6 +361,10 @@ def case_main_window(world):
     expect("selection", selected, [LISTED[0]])
     buttons = [a.name for a in find_all(main, lambda a: role(a) == "push button")]
     expect("buttons", buttons, ["Instalar", "Información", "Cerrar"])
+    # Tab goes round the list and the three buttons, in the design's order.
+    for ident in ["Button2", "Button3", "Button1", "Lista"]:
+        key("Tab")
+        wait_for(f"{ident} focused", lambda: has_state(by_id(main, ident), pyatspi.STATE_FOCUSED))
     key("Down", "Down")
     wait_for("the third entry selected", lambda: list_state(main)[1] == [LISTED[2]])
     key("v")  # typing moves to the next entry with that initial
@@ -562,7 +566,7 @@ def case_autorun_sh(world):
     program = Program(world.start("autorun.sh"))
     main = program.main()
     expect("caption", main.name, "CD/DVD: " + TITLE)
-    key("Escape")
+    key("alt+c")
     expect("exit status", program.exited(), 0)
 
 
