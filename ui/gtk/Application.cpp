@@ -90,10 +90,9 @@ std::string LinesForGtk(const std::string& text) {
   return out;
 }
 
-void ShowMessage(Handle owner, const std::string& caption, const std::string& text,
+void ShowMessage(GtkWindow* parent, const std::string& caption, const std::string& text,
                  GtkMessageType type) {
   FlushCss();
-  GtkWindow* parent = owner ? GTK_WINDOW(owner->form->outer) : nullptr;
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                         LinesForGtk(text).c_str());
@@ -119,31 +118,46 @@ void ShowMessage(Handle owner, const std::string& caption, const std::string& te
   gtk_widget_destroy(d);
 }
 
+// A launch under way: the file, and the window its error box would belong to.
+struct Launch {
+  GFile* file;
+  GtkWindow* owner;  // referenced; null for none
+};
+
+void OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
+  auto* launch = static_cast<Launch*>(data);
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+    // What the desktop's shell would say: which file, and why it could not be opened.
+    gchar* shown = g_file_get_parse_name(launch->file);
+    ShowMessage(launch->owner, shown, error ? error->message : "", GTK_MESSAGE_ERROR);
+    g_free(shown);
+  }
+  if (error) g_error_free(error);
+  if (launch->owner) g_object_unref(launch->owner);
+  g_object_unref(launch->file);
+  delete launch;
+}
+
 }  // namespace
 
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
-  ShowMessage(owner, caption, text,
+  ShowMessage(owner ? GTK_WINDOW(owner->form->outer) : nullptr, caption, text,
               icon == MsgIcon::Warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_ERROR);
 }
 
 void ShellExecute(const ShellRequest& request) {
   // GIO opens the file or address with the desktop's default application for its type; no
-  // command line is ever formed from it.
-  GFile* file = g_file_new_for_commandline_arg(request.file.c_str());
-  gchar* uri = g_file_get_uri(file);
+  // command line is ever formed from it. It works in the background: finding a file's type reads
+  // the file, and a disc that has to spin up first must not freeze the window meanwhile.
+  auto* launch = new Launch{g_file_new_for_commandline_arg(request.file.c_str()), nullptr};
+  if (request.owner) launch->owner = GTK_WINDOW(g_object_ref(request.owner->form->outer));
+  gchar* uri = g_file_get_uri(launch->file);
   GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context), &error)) {
-    // What the desktop's shell would say: which file, and why it could not be opened.
-    gchar* shown = g_file_get_parse_name(file);
-    const std::string reason = error ? error->message : "";
-    ShowMessage(request.owner, shown ? shown : request.file, reason, GTK_MESSAGE_ERROR);
-    g_free(shown);
-  }
-  if (error) g_error_free(error);
+  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context), nullptr, OnLaunched,
+                                          launch);
   g_object_unref(context);
   g_free(uri);
-  g_object_unref(file);
 }
 
 NativeString ExecutablePath() {
