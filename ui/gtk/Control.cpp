@@ -27,6 +27,7 @@ gboolean DeleteLater(gpointer p) {
 // Cuts a control off from its sink and frees it once the current event is over, so that code
 // still running for that event never reads freed memory.
 void Retire(NativeControl* c) {
+  Unregister(c);
   DisconnectAll(c);
   c->sink = nullptr;
   if (c->pointerGesture) g_object_unref(c->pointerGesture);
@@ -82,11 +83,12 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, Even
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
   gtk_widget_show_all(c->outer);
   form->controls.push_back(c);
+  Register(c);
   return c;
 }
 
 void Destroy(Handle h) {
-  if (!h) return;
+  if (!h || !IsLive(h)) return;
   if (h->isForm) {
     DestroyForm(h);
     for (NativeControl* c : h->controls) Retire(c);

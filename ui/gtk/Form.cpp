@@ -174,6 +174,7 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
   Connect(f, g, "released", G_CALLBACK(OnPointerReleased));
 
   forms.push_back(f);
+  Register(f);
   return f;
 }
 

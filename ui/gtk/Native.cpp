@@ -39,6 +39,20 @@ void DisconnectAll(NativeControl* c) {
   c->connected.clear();
 }
 
+namespace {
+std::unordered_set<NativeControl*> live;
+}
+
+void Register(NativeControl* c) {
+  live.insert(c);
+}
+void Unregister(NativeControl* c) {
+  live.erase(c);
+}
+bool IsLive(NativeControl* c) {
+  return live.count(c) != 0;
+}
+
 NativeControl* ControlOf(GtkWidget* widget) {
   for (GtkWidget* w = widget; w; w = gtk_widget_get_parent(w)) {
     if (auto* c = static_cast<NativeControl*>(g_object_get_data(G_OBJECT(w), kControlKey)))

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform.h"
@@ -76,6 +77,12 @@ void DisconnectAll(NativeControl* c);
 // GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
 // ends the text.
 std::string ValidUtf8(const std::string& text);
+
+// Handles the layer may still use: a control destroyed along with its panel or form may be
+// destroyed again by the layer, which must then do nothing, as DestroyWindow does on Windows.
+void Register(NativeControl* c);
+void Unregister(NativeControl* c);
+bool IsLive(NativeControl* c);
 
 // The control (or form) a widget belongs to, walking up from the widget.
 NativeControl* ControlOf(GtkWidget* widget);
