@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Forms.h"
+#include "Text.h"
 
 namespace ui {
 
@@ -267,36 +268,11 @@ NativeString NativeFromUtf8(const std::string& text) {
 }
 
 std::string DisplayPath(const NativeString& path) {
+  // Not std::filesystem's conversion: on Windows it links the whole locale library (some 700 KB).
   if constexpr (sizeof(NativeString::value_type) == 1) {
     return std::string(path.begin(), path.end());
   } else {
-    // UTF-16 to UTF-8 by hand: std::filesystem's conversion would link the whole locale library
-    // (some 700 KB) into the Windows program.
-    std::string out;
-    out.reserve(path.size());
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      char32_t c = static_cast<char16_t>(path[i]);
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < path.size() &&
-          (static_cast<char16_t>(path[i + 1]) & 0xFC00) == 0xDC00) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(path[++i]) - 0xDC00);
-      }
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return out;
+    return text::Utf8FromUtf16(std::u16string(path.begin(), path.end()));
   }
 }
 

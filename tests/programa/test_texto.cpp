@@ -1,0 +1,33 @@
+// Text shown from catalogue bytes and native paths.
+#include <gtest/gtest.h>
+
+#include "Text.h"
+
+namespace {
+
+using ui::text::Utf8FromCatalogueBytes;
+using ui::text::Utf8FromUtf16;
+
+TEST(Texto, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
+  const std::pair<std::string, std::string> casos[] = {
+      {"Visor", "Visor"},
+      {"Informaci\xC3\xB3n", "Informaci\xC3\xB3n"},      // already UTF-8
+      {"Informaci\xF3n", "Informaci\xC3\xB3n"},          // 1252 o-acute
+      {"\x80 y \x9F", "\xE2\x82\xAC y \xC5\xB8"},        // euro sign, Y with diaeresis
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                  // an overlong form is not UTF-8
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // nor is an encoded surrogate
+      {"\xEF\xBB\xBFT\xEDtulo", "\xC3\xAF\xC2\xBB\xC2\xBFT\xC3\xADtulo"},  // BOM then 1252
+      {"corte \xC3", "corte \xC3\x83"},                                    // a sequence cut short
+  };
+  for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogueBytes(in), out) << in;
+}
+
+TEST(Texto, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
+  EXPECT_EQ(Utf8FromUtf16(u"E:\\men\u00FA\\"), "E:\\men\xC3\xBA\\");
+  EXPECT_EQ(Utf8FromUtf16(u"\u65E5\U0001F4BF"), "\xE6\x97\xA5\xF0\x9F\x92\xBF");
+  EXPECT_EQ(Utf8FromUtf16(std::u16string{u'a', 0xD800, u'b'}),
+            "a\xEF\xBF\xBD"
+            "b");
+}
+
+}  // namespace
