@@ -16,6 +16,7 @@
 
 #include "platform.h"
 
+namespace ui::gtk {
 // Where a list entry sorts: its collation keys without and with case and accents, then the order
 // of adding.
 struct RowKey {
@@ -23,6 +24,7 @@ struct RowKey {
   std::string secondary;
   std::uint64_t serial;
 };
+}  // namespace ui::gtk
 
 struct ui::NativeControl {
   bool isForm = false;
