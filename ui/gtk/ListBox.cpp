@@ -121,7 +121,7 @@ int ListAdd(Handle list, const std::string& text) {
   gchar* primary = g_utf8_collate_key(base.c_str(), -1);
   gchar* secondary = g_utf8_collate_key(folded, -1);
   // The serial puts an entry after those that collate equal, as a sorted Windows list box does.
-  auto* key = new RowKey{primary, secondary, ++list->keySerial};
+  auto* key = new ui::gtk::RowKey{primary, secondary, ++list->keySerial};
   g_free(primary);
   g_free(secondary);
   g_free(decomposed);
