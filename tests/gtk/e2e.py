@@ -399,8 +399,16 @@ INSTALL_TRIGGERS = {
     "double click": lambda program, main: click(next(c for c in list_entries(main)
                                             if has_state(c, pyatspi.STATE_SELECTED)), repeat=2),
     "popup menu": lambda program, main: popup(program, main, "Instalar"),
-    "space on the button": None,  # below: the button takes the focus first
+    "space on the button": lambda program, main: on_install_button(main, "space"),
+    "enter on the button": lambda program, main: on_install_button(main, "Return"),
 }
+
+
+def on_install_button(main, key_name):
+    key("Tab")  # from the list, which the selecting click left focused
+    wait_for("the Install button focused",
+             lambda: has_state(by_id(main, "Button2"), pyatspi.STATE_FOCUSED))
+    key(key_name)
 
 
 def popup(program, main, item):
@@ -422,13 +430,7 @@ def case_install(world):
     for how, trigger in INSTALL_TRIGGERS.items():
         before = len(world.launches())
         select(main, "Visor")
-        if how == "space on the button":
-            by_id(main, "Button2").queryComponent().grabFocus()
-            wait_for("the Install button focused",
-                     lambda: has_state(by_id(main, "Button2"), pyatspi.STATE_FOCUSED))
-            key("space")
-        else:
-            trigger(program, main)
+        trigger(program, main)
         got = wait_for(f"a launch by {how}", lambda: world.launches()[before:])
         expect(f"launch by {how}", got, [expected])
     # A name written another way, or written the same way twice, finds the first record.
