@@ -8,7 +8,8 @@ small recorder is the desktop's default application for the installers' type and
 addresses, and writes down what it was asked to open.
 
 Run it inside a D-Bus session of its own:
-    dbus-run-session -- /usr/bin/python3 e2e.py --autorun build/linux/autorun CASE
+    dbus-run-session -- /usr/bin/python3 e2e.py --autorun build/linux/autorun \
+        --cursor-name build/linux/tests/gtk/cursor_name CASE
 """
 
 import argparse
@@ -278,6 +279,14 @@ def texts_of(window):
             find_all(window, lambda a: role(a) == "label")]
 
 
+CURSOR_NAME = None  # the helper program that prints the cursor's name
+
+
+def cursor_name():
+    return subprocess.run([CURSOR_NAME], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
 def xdo(*args):
     subprocess.run(["xdotool", *args], check=True)
 
@@ -376,6 +385,16 @@ def case_main_window(world):
 
     def width(ident):
         return by_id(main, ident).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width
+
+    # The pointer's shape over each kind of control.
+    web = find(main, lambda a: role(a) == "label" and a.name.startswith("https://"))
+    for what, acc, shape in [("a button", by_id(main, "Button2"), "pointer"),
+                             ("the web address", web, "pointer"),
+                             ("the splitter", by_id(main, "Splitter1"), "col-resize"),
+                             ("the list", by_id(main, "Lista"), "")]:
+        x, y = centre(acc)
+        xdo("mousemove", str(x), str(y))
+        wait_for(f"the {shape or 'default'} cursor over {what}", lambda: cursor_name() == shape)
 
     button_x, list_width = left("Button2"), width("Lista")
     x, y = centre(by_id(main, "Splitter1"))
@@ -625,8 +644,11 @@ CASES = {
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--autorun", required=True)
+    parser.add_argument("--cursor-name", required=True)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    global CURSOR_NAME
+    CURSOR_NAME = os.path.abspath(args.cursor_name)
     world = World(os.path.abspath(args.autorun))
     try:
         CASES[args.case](world)
