@@ -323,6 +323,18 @@ def select(main, name, occurrence=0):
     wait_for(f"{name} selected", lambda: has_state(cell, pyatspi.STATE_SELECTED))
 
 
+def pixel(x, y):
+    out = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop", f"1x1+{x}+{y}",
+                          "txt:-"], check=True, capture_output=True, text=True).stdout
+    return "#" + out.splitlines()[1].split("#")[1][:6].upper()
+
+
+def colour_inside(acc, dx=-3, dy=-3):
+    """The colour near the bottom right corner of acc (dx, dy from it), where nothing is drawn."""
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return pixel(e.x + e.width + dx, e.y + e.height + dy)
+
+
 def sign_colour(alert):
     """The colour that dominates the message box's sign: 'yellow', 'red' or None."""
     icon = find(alert, lambda a: role(a) == "icon")
@@ -386,6 +398,14 @@ def case_main_window(world):
     def width(ident):
         return by_id(main, ident).queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width
 
+    # The design's colours: the list's background, the splitter.
+    expect("list background", colour_inside(by_id(main, "Lista")), "#FFFFE1")
+    expect("splitter colour", colour_inside(by_id(main, "Splitter1"), -2), "#800000")
+    # The buttons' hints, which screen readers read as their descriptions.
+    for ident, hint in [("Button2", "Instala la aplicación elegida"),
+                        ("Button3", "Muestra información sobre la aplicación elegida"),
+                        ("Button1", "Cierra esta ventana")]:
+        expect(f"hint of {ident}", by_id(main, ident).description, hint)
     # The pointer's shape over each kind of control.
     web = find(main, lambda a: role(a) == "label" and a.name.startswith("https://"))
     for what, acc, shape in [("a button", by_id(main, "Button2"), "pointer"),
@@ -501,6 +521,7 @@ def case_information(world):
         info = program.information()
         wait_for("the header", lambda: "CD: Software 2004 -> Programa: Visor" in texts_of(info))
         expect(f"description by {how}", memo_text(info), RECORDS[1][2])
+        expect("description background", colour_inside(by_id(info, "LTexto")), "#000000")
         wait_for("the memo focused", lambda: has_state(by_id(info, "LTexto"), pyatspi.STATE_FOCUSED))
         # The main window takes no input meanwhile: its Install button does nothing.
         before = len(world.launches())
