@@ -100,7 +100,8 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
   if (!target || !target->sink) target = form;
   if (target->sink && target->sink->OnNativeKey(k)) return TRUE;
   const bool menuKey = k.key == 0x5D || (k.key == 0x79 && k.shift);  // Menu, Shift+F10
-  if (menuKey && form->sink) {
+  // Text views keep their own context menu, as they do for the right button.
+  if (menuKey && form->sink && !IsTextView(focus)) {
     // The context-menu key opens the menu at the focused control's centre.
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
