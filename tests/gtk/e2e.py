@@ -438,6 +438,7 @@ INSTALL_TRIGGERS = {
     "double click": lambda program, main: click(next(c for c in list_entries(main)
                                             if has_state(c, pyatspi.STATE_SELECTED)), repeat=2),
     "popup menu": lambda program, main: popup(program, main, "Instalar"),
+    "menu key": lambda program, main: popup(program, main, "Instalar", by_key=True),
     "space on the button": lambda program, main: on_install_button(main, "space"),
     "enter on the button": lambda program, main: on_install_button(main, "Return"),
 }
@@ -450,8 +451,11 @@ def on_install_button(main, key_name):
     key(key_name)
 
 
-def popup(program, main, item):
-    click(by_id(main, "Lista"), button=3)
+def popup(program, main, item, by_key=False):
+    if by_key:
+        key("Menu")
+    else:
+        click(by_id(main, "Lista"), button=3)
     entry = wait_for(f"the menu item {item}",
                      lambda: next((m for w in program.windows() for m in
                                    find_all(w, lambda a: role(a) == "menu item" and a.name == item)
