@@ -25,6 +25,11 @@ gboolean OnListPress(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
   return TRUE;
 }
 
+// A disabled form's list does not scroll either.
+gboolean OnListScroll(GtkWidget*, GdkEvent*, NativeControl* c) {
+  return !c->form->enabled;
+}
+
 std::string RowText(GtkTreeModel* m, int row) {
   GtkTreeIter it;
   if (!gtk_tree_model_iter_nth_child(m, &it, nullptr, row)) return {};
@@ -97,6 +102,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
   AddCss(CssSelector(view) + ":not(:selected) { " + css + " }");
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
+  Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
   gtk_container_add(GTK_CONTAINER(scroller), view);
   gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
