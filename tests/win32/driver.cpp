@@ -239,6 +239,41 @@ std::wstring IconKind(HWND box) {
   return red > 40 && red > yellow ? L"error" : yellow > 40 ? L"warning" : L"none";
 }
 
+// Saves what the screen shows of a window as a 24-bit BMP file.
+bool Capture(HWND h, const std::wstring& path) {
+  // Painted now, frame and children included; the program has answered before this returns.
+  RedrawWindow(h, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  DWORD_PTR unused = 0;
+  SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &unused);
+  RECT r;
+  GetWindowRect(h, &r);
+  const int w = r.right - r.left, ht = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, ht, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, ht, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD size = static_cast<DWORD>(((w * 3 + 3) & ~3) * ht);
+  BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader + size), 0, 0,
+                      static_cast<DWORD>(sizeof fh + sizeof bi.bmiHeader)};
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n = 0;
+  const bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, &fh, sizeof fh, &n, nullptr) &&
+                  WriteFile(f, &bi.bmiHeader, sizeof bi.bmiHeader, &n, nullptr) &&
+                  WriteFile(f, bits, size, &n, nullptr);
+  if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
 // The program under test, started in a disc folder of its own.
 struct Program {
   std::wstring dir;  // ends with a backslash
@@ -564,12 +599,35 @@ void CatalogoVacio(Program& p) {
   Check(p.Exited(), "then the program ends");
 }
 
+// Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
+void Capturas(Program& p) {
+  wchar_t dir[1024] = {};
+  GetEnvironmentVariableW(L"AUTORUN_SHOTS", dir, 1024);
+  const std::wstring out = dir;
+  Foreground(p.main);
+  Click(ListItemCentre(p.list, 2));
+  Check(Capture(p.main, out + L"\\win32-principal.bmp"), "main window captured");
+  Keys({VK_MENU, 'N'});
+  HWND info = p.Window(L"AutoRunForm", L"Información...");
+  Check(info != nullptr && Capture(info, out + L"\\win32-informacion.bmp"),
+        "information window captured");
+  PostMessageW(info, WM_CLOSE, 0, 0);
+  WaitFor([&] { return IsWindowEnabled(p.main); });
+  DeleteFileW((p.dir + L"info.txt").c_str());
+  Foreground(p.main);
+  Keys({VK_RETURN});
+  HWND box = p.Window(L"#32770", L"*");
+  Check(box != nullptr && Capture(box, out + L"\\win32-error.bmp"), "error report captured");
+  TerminateProcess(p.pi.hProcess, 0);
+}
+
 const Scenario kScenarios[] = {
     {"lista", kCatalogue.c_str(), Lista},
     {"instalar", kCatalogue.c_str(), Instalar},
     {"informacion", kCatalogue.c_str(), Informacion},
     {"mensajes", kCatalogue.c_str(), Mensajes},
     {"sin-catalogo", nullptr, SinCatalogo},
+    {"capturas", kCatalogue.c_str(), Capturas},
     {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", CatalogoVacio},
 };
 

@@ -22,6 +22,11 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
         return TRUE;
       }
       break;
+    case kRedrawList:
+      c->redrawDeferred = false;
+      DefSubclassProc(h, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(h, ControlProc, id);
       Detach(c);
@@ -255,7 +260,15 @@ void SetFocus(Handle control) {
 }
 
 int ListAdd(Handle list, const std::string& text) {
+  if (list->hwnd == nullptr) return -1;
   const std::wstring w = Wide(text);
+  // A list box that repaints after every addition takes twice as long to fill; entries come in
+  // runs (a whole catalogue at once), so painting waits until the program is idle again.
+  if (!list->redrawDeferred) {
+    SendMessageW(list->hwnd, WM_SETREDRAW, FALSE, 0);
+    list->redrawDeferred = true;
+    PostMessageW(list->hwnd, kRedrawList, 0, 0);
+  }
   return static_cast<int>(
       SendMessageW(list->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str())));
 }

@@ -31,7 +31,8 @@ struct ui::NativeControl {
   HWND tooltip = nullptr;
   ui::TBevel bevel = ui::TBevel::bvNone;
   ui::TAlignment alignment = ui::TAlignment::taLeftJustify;
-  bool dragging = false;  // splitters: the mouse is captured
+  bool dragging = false;        // splitters: the mouse is captured
+  bool redrawDeferred = false;  // list boxes: entries are being added, painting waits
   // Forms only.
   bool shownOnce = false;
   HWND savedFocus = nullptr;  // restored when the form is activated again
@@ -41,6 +42,9 @@ struct ui::NativeControl {
 namespace ui::win32 {
 
 extern HINSTANCE instance;
+
+// Posted to a list box to paint again once a run of additions is over.
+constexpr UINT kRedrawList = WM_APP + 1;
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
 std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
