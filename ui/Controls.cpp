@@ -146,6 +146,39 @@ void TLabel::AdjustSize() {
   SetBounds(r);
 }
 
+namespace detail {
+
+const std::string& BlockList::at(std::size_t index) const {
+  for (const auto& block : blocks_) {
+    if (index < block.size()) return block[index];
+    index -= block.size();
+  }
+  throw std::out_of_range("list index");
+}
+
+void BlockList::insert(std::size_t index, std::string item) {
+  if (index > size_) throw std::out_of_range("list index");
+  if (blocks_.empty()) blocks_.emplace_back();
+  std::size_t b = 0;
+  while (b + 1 < blocks_.size() && index > blocks_[b].size()) index -= blocks_[b++].size();
+  auto& block = blocks_[b];
+  block.insert(block.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+  ++size_;
+  if (block.size() > kMaxBlock) {
+    std::vector<std::string> tail(std::make_move_iterator(block.begin() + kMaxBlock / 2),
+                                  std::make_move_iterator(block.end()));
+    block.resize(kMaxBlock / 2);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+  }
+}
+
+void BlockList::clear() {
+  blocks_.clear();
+  size_ = 0;
+}
+
+}  // namespace detail
+
 ControlSpec TListBox::NativeSpec() const {
   ControlSpec s = TControl::NativeSpec();
   s.border = BorderStyle;
@@ -158,7 +191,7 @@ int TListBox::Add(const std::string& item) {
     index = platform::ListAdd(handle_, FromCatalogue(item));
     index = std::clamp(index, 0, static_cast<int>(items_.size()));
   }
-  items_.insert(items_.begin() + index, item);
+  items_.insert(static_cast<std::size_t>(index), item);
   return index;
 }
 
