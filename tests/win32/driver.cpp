@@ -424,6 +424,12 @@ void Lista(Program& p) {
     if (c == nullptr) c = Child(p.main, L"Static", t);
     Check(c != nullptr && IsWindowVisible(c), "shows \"" + Utf8(t) + "\"");
   }
+  // Resting the pointer on a button shows its hint as a tool tip. (Which cursor it shows cannot
+  // be told from another process under Wine: cursor handles are the process's own.)
+  Foreground(p.main);
+  MoveTo(Centre(Child(p.main, L"Button", L"&Instalar")));
+  HWND tip = p.Window(L"tooltips_class32", L"Instala la aplicación elegida");
+  Check(tip != nullptr, "the Instalar button shows its hint as a tool tip");
   // Dragging the splitter 40 pixels to the left widens the button panel by as much.
   HWND splitter = Child(p.main, L"AutoRunSplitter", L"*");
   HWND buttons = GetParent(Child(p.main, L"Button", L"&Instalar"));
