@@ -41,7 +41,7 @@ cp "$exe" "$work/small/" && cp "$exe" "$work/large/"
 # An X server and a Wine prefix of the benchmark's own.
 for n in $(seq 200 239); do
   [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
   export DISPLAY=":$n"

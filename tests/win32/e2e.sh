@@ -21,7 +21,7 @@ fi
 xvfb=""
 for n in $(seq 140 199); do
   [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do
     [[ -e /tmp/.X11-unix/X$n ]] && break
