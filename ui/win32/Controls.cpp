@@ -22,11 +22,6 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
         return TRUE;
       }
       break;
-    case kRedrawList:
-      c->redrawDeferred = false;
-      DefSubclassProc(h, WM_SETREDRAW, TRUE, 0);
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
     case WM_NCDESTROY:
       RemoveWindowSubclass(h, ControlProc, id);
       Detach(c);
@@ -116,6 +111,15 @@ void Detach(NativeControl* c) {
 
 bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   switch (msg) {
+    case kRedrawList: {
+      NativeControl* c = FromHwnd(reinterpret_cast<HWND>(lp));
+      if (c == nullptr) return false;
+      c->redrawDeferred = false;
+      SendMessageW(c->hwnd, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(c->hwnd, nullptr, TRUE);
+      result = 0;
+      return true;
+    }
     case WM_COMMAND: {
       NativeControl* c = lp != 0 ? FromHwnd(reinterpret_cast<HWND>(lp)) : nullptr;
       if (c == nullptr) return false;
@@ -172,7 +176,11 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventS
       break;
     default:
       h = CreateStandardControl(parentHwnd, spec);
-      if (h != nullptr) SetWindowSubclass(h, ControlProc, 1, reinterpret_cast<DWORD_PTR>(c));
+      // Only for a cursor of its own: under Wine a subclassed control takes four times as long
+      // over every message (a list box over each of its entries).
+      if (h != nullptr && c->cursor != nullptr) {
+        SetWindowSubclass(h, ControlProc, 1, reinterpret_cast<DWORD_PTR>(c));
+      }
       break;
   }
   if (h == nullptr) {
@@ -206,6 +214,9 @@ void Destroy(Handle h) {
   }
   if (h->tooltip != nullptr) DestroyWindow(h->tooltip);
   if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
+  for (NativeControl* c : form->controls) {
+    if (c != h && IsInside(c, h)) c->hwnd = nullptr;
+  }
   std::erase(form->controls, h);
   delete h;
 }
@@ -267,7 +278,7 @@ int ListAdd(Handle list, const std::string& text) {
   if (!list->redrawDeferred) {
     SendMessageW(list->hwnd, WM_SETREDRAW, FALSE, 0);
     list->redrawDeferred = true;
-    PostMessageW(list->hwnd, kRedrawList, 0, 0);
+    PostMessageW(GetParent(list->hwnd), kRedrawList, 0, reinterpret_cast<LPARAM>(list->hwnd));
   }
   return static_cast<int>(
       SendMessageW(list->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str())));

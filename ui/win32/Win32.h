@@ -43,7 +43,8 @@ namespace ui::win32 {
 
 extern HINSTANCE instance;
 
-// Posted to a list box to paint again once a run of additions is over.
+// Posted to a list box's parent, with the list box in lParam, to paint it again once a run of
+// additions is over.
 constexpr UINT kRedrawList = WM_APP + 1;
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
