@@ -30,11 +30,14 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
   return DefSubclassProc(h, msg, wp, lp);
 }
 
+// One tool-tip control per form shows the hints of all its controls.
 void AddTooltip(NativeControl* c, const std::string& hint) {
-  HWND tip =
-      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, c->form->hwnd, nullptr, instance, nullptr);
+  HWND& tip = c->form->tooltip;
+  if (tip == nullptr) {
+    tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, c->form->hwnd, nullptr, instance, nullptr);
+  }
   if (tip == nullptr) return;
   std::wstring text = Wide(hint);
   TTTOOLINFOW ti{};
@@ -43,8 +46,16 @@ void AddTooltip(NativeControl* c, const std::string& hint) {
   ti.hwnd = c->parent->hwnd;
   ti.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
   ti.lpszText = text.data();
-  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-  c->tooltip = tip;
+  if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) c->tooltip = ti.hwnd;
+}
+
+void RemoveTooltip(NativeControl* c) {
+  if (c->tooltip == nullptr || c->form->tooltip == nullptr) return;
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = c->tooltip;
+  ti.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
+  SendMessageW(c->form->tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
@@ -212,10 +223,14 @@ void Destroy(Handle h) {
   for (NativeControl* c : form->controls) {
     if (c != h && IsInside(c, h)) c->sink = nullptr;
   }
-  if (h->tooltip != nullptr) DestroyWindow(h->tooltip);
+  RemoveTooltip(h);
   if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
   for (NativeControl* c : form->controls) {
     if (c != h && IsInside(c, h)) c->hwnd = nullptr;
+  }
+  // Its children now hang from its parent, so that no record points to a deleted one.
+  for (NativeControl* c : form->controls) {
+    if (c->parent == h) c->parent = h->parent;
   }
   std::erase(form->controls, h);
   delete h;

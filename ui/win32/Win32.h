@@ -28,6 +28,8 @@ struct ui::NativeControl {
   bool ownBack = false;  // false: the parent's background shows through
   COLORREF backColor = 0;
   HCURSOR cursor = nullptr;
+  // Forms: the tool-tip control for the hints of their controls. Controls with a hint: the
+  // window their tool was registered with.
   HWND tooltip = nullptr;
   ui::TBevel bevel = ui::TBevel::bvNone;
   ui::TAlignment alignment = ui::TAlignment::taLeftJustify;
