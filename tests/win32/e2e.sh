@@ -10,7 +10,8 @@ shift
 if [[ "$1" == "--prepare" ]]; then
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     mkdir -p "$WINEPREFIX"
-    DISPLAY= wineboot -i >/dev/null 2>&1 || true
+    # No display and no Mono or Gecko: nothing of that is needed, and no installer asks.
+    DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
     # Wine draws the window frames itself: there is no window manager on the test's X server.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w
