@@ -349,7 +349,8 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 // A catalogue in the ANSI code page (1252): "Ñandú" is written with its single-byte letters.
 const std::string kCatalogue =
     "Utilidades 2004\r\n"
-    "Zeta\r\nZeta\\instalar.exe\r\nLa \xfaltima letra.\r\n----------\r\n"
+    "Zeta\r\nZeta\\instalar.exe\r\nLa \xfaltima letra, con una descripci\xf3n m\xe1s larga que el "
+    "ancho de la ventana, que se parte en varias l\xedneas.\r\n----------\r\n"
     "Visor de fotos\r\nVisor\\setup.exe\r\nMuestra fotos y dibujos en los formatos comunes.\r\n\r\n"
     "Alfa\r\nAlfa\\setup.exe\r\nLa primera.\r\n-\r\n"
     "\xd1"
@@ -502,7 +503,12 @@ void Informacion(Program& p) {
   CheckEq(Text(Child(info, L"AutoRunPanel", L"CD: Utilidades 2004 -> Programa: Zeta")),
           L"CD: Utilidades 2004 -> Programa: Zeta", "header");
   HWND memo = Child(info, L"Edit", L"*");
-  CheckEq(Text(memo), L"La última letra.", "description");
+  CheckEq(Text(memo),
+          L"La última letra, con una descripción más larga que el ancho de la ventana, que se "
+          L"parte en varias líneas.",
+          "description");
+  Check(SendMessageW(memo, EM_GETLINECOUNT, 0, 0) > 1, "a long description wraps");
+  Check((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0, "without scroll bars");
   Check(Focus(info) == memo, "the description has the focus");
   // Esc in the description does not close the window: the typed x after it arrives while it is
   // still open.
