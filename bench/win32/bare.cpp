@@ -15,8 +15,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = L"BareWindow";
   RegisterClassW(&wc);
-  HWND h = CreateWindowW(L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                         CW_USEDEFAULT, 547, 424, nullptr, nullptr, instance, nullptr);
+  HWND h = CreateWindowW(L"BareWindow", L"Bare", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                         547, 424, nullptr, nullptr, instance, nullptr);
   ShowWindow(h, show);
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {

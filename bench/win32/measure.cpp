@@ -55,8 +55,8 @@ int wmain(int argc, wchar_t** argv) {
     PROCESS_INFORMATION pi{};
     LARGE_INTEGER t0, t1;
     QueryPerformanceCounter(&t0);
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.c_str(), &si, &pi)) {
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(),
+                        &si, &pi)) {
       std::fprintf(stderr, "cannot start the program\n");
       return 1;
     }
