@@ -617,7 +617,7 @@ void Capturas(Program& p) {
   GetEnvironmentVariableW(L"AUTORUN_SHOTS", dir, 1024);
   const std::wstring out = dir;
   Foreground(p.main);
-  Click(ListItemCentre(p.list, 2));
+  Click(ListItemCentre(p.list, 4));
   Check(Capture(p.main, out + L"\\win32-principal.bmp"), "main window captured");
   Keys({VK_MENU, 'N'});
   HWND info = p.Window(L"AutoRunForm", L"Información...");

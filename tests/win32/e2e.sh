@@ -12,6 +12,11 @@ if [[ "$1" == "--prepare" ]]; then
     mkdir -p "$WINEPREFIX"
     # No display and no Mono or Gecko: nothing of that is needed, and no installer asks.
     DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
+    # Debian's Wine does not find its own fonts (Marlett draws the caption buttons, Tahoma the
+    # dialogs) unless they are in the prefix.
+    if [[ -d /usr/share/wine/fonts ]]; then
+      cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    fi
     # Wine draws the window frames itself: there is no window manager on the test's X server.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w
