@@ -40,46 +40,46 @@ void Retire(NativeControl* c) {
 }  // namespace
 
 Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, EventSink* sink) {
-  ControlSpec spec = design;
-  spec.caption = ValidUtf8(design.caption);
-  spec.hint = ValidUtf8(design.hint);
-  if (!form || !form->isForm) g_error("CreateControl: %s has no form", spec.name.c_str());
+  ControlSpec desc = design;
+  desc.caption = ValidUtf8(design.caption);
+  desc.hint = ValidUtf8(design.hint);
+  if (!form || !form->isForm) g_error("CreateControl: %s has no form", desc.name.c_str());
   if (parent && !parent->client)
-    g_error("CreateControl: %s's parent holds no controls", spec.name.c_str());
+    g_error("CreateControl: %s's parent holds no controls", desc.name.c_str());
   auto* c = new NativeControl;
-  c->kind = spec.kind;
-  c->name = spec.name;
+  c->kind = desc.kind;
+  c->name = desc.name;
   c->sink = sink;
   c->form = form;
-  c->text = spec.caption;
-  c->font = spec.font;
-  c->color = spec.color;
-  c->bevel = spec.bevel;
-  c->cursor = spec.cursor;
+  c->text = desc.caption;
+  c->font = desc.font;
+  c->color = desc.color;
+  c->bevel = desc.bevel;
+  c->cursor = desc.cursor;
   NewWrapper(c);
-  switch (spec.kind) {
+  switch (desc.kind) {
     case ControlKind::Panel:
-      CreatePanel(c, spec);
+      CreatePanel(c, desc);
       break;
     case ControlKind::ListBox:
-      CreateListBox(c, spec);
+      CreateListBox(c, desc);
       break;
     case ControlKind::Button:
-      CreateButton(c, spec);
+      CreateButton(c, desc);
       break;
     case ControlKind::Label:
-      CreateLabel(c, spec);
+      CreateLabel(c, desc);
       break;
     case ControlKind::Memo:
-      CreateMemo(c, spec);
+      CreateMemo(c, desc);
       break;
     case ControlKind::Splitter:
-      CreateSplitter(c, spec);
+      CreateSplitter(c, desc);
       break;
   }
-  if (!spec.hint.empty()) gtk_widget_set_tooltip_text(c->inner, spec.hint.c_str());
+  if (!desc.hint.empty()) gtk_widget_set_tooltip_text(c->inner, desc.hint.c_str());
   // The design's name, for screen readers' scripts and tests.
-  NameForScreenReaders(c->inner, {}, spec.name);
+  NameForScreenReaders(c->inner, {}, desc.name);
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
   gtk_widget_show_all(c->outer);
   form->controls.push_back(c);

@@ -131,31 +131,31 @@ namespace ui::platform {
 
 using namespace ui::gtk;
 
-Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   auto* f = new NativeControl;
   f->isForm = true;
   f->form = f;
-  f->name = spec.name;
+  f->name = desc.name;
   f->sink = sink;
-  f->text = ValidUtf8(spec.caption);
-  f->font = spec.font;
-  f->color = spec.color;
-  f->clientSize = spec.clientSize;
+  f->text = ValidUtf8(desc.caption);
+  f->font = desc.font;
+  f->color = desc.color;
+  f->clientSize = desc.clientSize;
 
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   f->outer = f->inner = w;
-  gtk_window_set_title(GTK_WINDOW(w), ValidUtf8(spec.caption).c_str());
-  gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, spec.clientSize.cx),
-                              std::max(1, spec.clientSize.cy));
+  gtk_window_set_title(GTK_WINDOW(w), ValidUtf8(desc.caption).c_str());
+  gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
+                              std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
-  if (spec.borderIcons == BorderIcons::SystemMenuOnly) {
+  if (desc.borderIcons == BorderIcons::SystemMenuOnly) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
     Connect(f, w, "realize", G_CALLBACK(OnRealizeDialog), true);
   }
-  NameForScreenReaders(w, {}, spec.name);
+  NameForScreenReaders(w, {}, desc.name);
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
-  AddCss(CssSelector(w) + " { " + CssFont(spec.font) + " }");
+  AddCss(CssSelector(w) + " { " + CssFont(desc.font) + " }");
 
   GtkWidget* client = gtk_layout_new(nullptr, nullptr);
   f->client = client;

@@ -89,14 +89,14 @@ HBRUSH SolidBrush(COLORREF c) {
   return b;
 }
 
-HFONT Font(const TFontSpec& spec) {
+HFONT Font(const TFontSpec& desc) {
   static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
-  const int height = static_cast<int>(std::lround(spec.height * platform::DesignScale()));
-  HFONT& f = fonts[{spec.name, height, spec.bold}];
+  const int height = static_cast<int>(std::lround(desc.height * platform::DesignScale()));
+  HFONT& f = fonts[{desc.name, height, desc.bold}];
   if (f == nullptr) {
-    f = CreateFontW(-height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    f = CreateFontW(-height, 0, 0, 0, desc.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, Wide(spec.name).c_str());
+                    DEFAULT_PITCH | FF_DONTCARE, Wide(desc.name).c_str());
   }
   return f;
 }
@@ -161,32 +161,32 @@ namespace ui::platform {
 
 using namespace ui::win32;
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink) {
   auto* c = new NativeControl;
-  c->kind = spec.kind;
+  c->kind = desc.kind;
   c->sink = sink;
   c->form = form;
   c->parent = parent != nullptr ? parent : form;
-  c->font = win32::Font(spec.font);
-  c->textColor = ColorRef(spec.font.color);
-  c->ownBack = spec.color != clDefault;
-  c->backColor = ColorRef(spec.color);
-  c->bevel = spec.bevel;
-  c->alignment = spec.alignment;
-  if (spec.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
-  if (spec.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
+  c->font = win32::Font(desc.font);
+  c->textColor = ColorRef(desc.font.color);
+  c->ownBack = desc.color != clDefault;
+  c->backColor = ColorRef(desc.color);
+  c->bevel = desc.bevel;
+  c->alignment = desc.alignment;
+  if (desc.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
+  if (desc.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
 
   HWND parentHwnd = c->parent->hwnd;
   HWND h = nullptr;
-  switch (spec.kind) {
+  switch (desc.kind) {
     case ControlKind::Panel:
-      h = CreatePanelWindow(parentHwnd, spec);
+      h = CreatePanelWindow(parentHwnd, desc);
       break;
     case ControlKind::Splitter:
       h = CreateSplitterWindow(parentHwnd);
       break;
     default:
-      h = CreateStandardControl(parentHwnd, spec);
+      h = CreateStandardControl(parentHwnd, desc);
       // Only for a cursor of its own: under Wine a subclassed control takes four times as long
       // over every message (a list box over each of its entries).
       if (h != nullptr && c->cursor != nullptr) {
@@ -200,7 +200,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventS
   }
   Attach(c, h);
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
-  if (!spec.hint.empty()) AddTooltip(c, spec.hint);
+  if (!desc.hint.empty()) AddTooltip(c, desc.hint);
   form->controls.push_back(c);
   return c;
 }

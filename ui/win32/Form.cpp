@@ -108,24 +108,24 @@ namespace ui::platform {
 
 using namespace ui::win32;
 
-Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   auto* f = new NativeControl;
   f->isForm = true;
   f->form = f;
   f->sink = sink;
-  f->font = win32::Font(spec.font);
-  f->textColor = ColorRef(spec.font.color);
+  f->font = win32::Font(desc.font);
+  f->textColor = ColorRef(desc.font.color);
   f->ownBack = true;
-  f->backColor = ColorRef(spec.color);
+  f->backColor = ColorRef(desc.color);
 
   const DWORD style =
-      WS_CLIPCHILDREN | (spec.borderIcons == BorderIcons::All
+      WS_CLIPCHILDREN | (desc.borderIcons == BorderIcons::All
                              ? WS_OVERLAPPEDWINDOW
                              : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
-  RECT rc{0, 0, spec.clientSize.cx, spec.clientSize.cy};
+  RECT rc{0, 0, desc.clientSize.cx, desc.clientSize.cy};
   AdjustWindowRectEx(&rc, style, FALSE, 0);
   HWND h =
-      CreateWindowExW(0, kFormClass, Wide(spec.caption).c_str(), style, CW_USEDEFAULT,
+      CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, CW_USEDEFAULT,
                       CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
                       mainForm != nullptr ? mainForm->hwnd : nullptr, nullptr, instance, nullptr);
   if (h == nullptr) {
@@ -133,7 +133,7 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
     return nullptr;
   }
   Attach(f, h);
-  SetIcons(h, spec.iconId != 0 ? spec.iconId : kApplicationIcon);
+  SetIcons(h, desc.iconId != 0 ? desc.iconId : kApplicationIcon);
   if (mainForm == nullptr) mainForm = f;
   return f;
 }

@@ -72,8 +72,8 @@ void RegisterPanelClass() {
   RegisterClassExW(&wc);
 }
 
-HWND CreatePanelWindow(HWND parent, const ControlSpec& spec) {
-  return CreateWindowExW(0, kPanelClass, Wide(spec.caption).c_str(),
+HWND CreatePanelWindow(HWND parent, const ControlSpec& desc) {
+  return CreateWindowExW(0, kPanelClass, Wide(desc.caption).c_str(),
                          WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                          parent, nullptr, instance, nullptr);
 }

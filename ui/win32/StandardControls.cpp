@@ -4,18 +4,18 @@
 
 namespace ui::win32 {
 
-HWND CreateStandardControl(HWND parent, const ControlSpec& spec) {
+HWND CreateStandardControl(HWND parent, const ControlSpec& desc) {
   static int nextId = 100;
-  DWORD style = WS_CHILD | WS_VISIBLE | (spec.tabStop ? WS_TABSTOP : 0);
+  DWORD style = WS_CHILD | WS_VISIBLE | (desc.tabStop ? WS_TABSTOP : 0);
   DWORD exStyle = 0;
   const wchar_t* cls = L"STATIC";
-  std::wstring text = Wide(spec.caption);
-  switch (spec.kind) {
+  std::wstring text = Wide(desc.caption);
+  switch (desc.kind) {
     case ControlKind::ListBox:
       // The native sorted list: its collation is the order the user sees.
       cls = L"LISTBOX";
       style |= WS_VSCROLL | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-      if (spec.border) exStyle |= WS_EX_CLIENTEDGE;
+      if (desc.border) exStyle |= WS_EX_CLIENTEDGE;
       text.clear();
       break;
     case ControlKind::Button:
@@ -23,16 +23,16 @@ HWND CreateStandardControl(HWND parent, const ControlSpec& spec) {
       style |= BS_PUSHBUTTON;
       break;
     case ControlKind::Label:
-      style |= SS_NOTIFY | (spec.alignment == TAlignment::taCenter         ? SS_CENTER
-                            : spec.alignment == TAlignment::taRightJustify ? SS_RIGHT
+      style |= SS_NOTIFY | (desc.alignment == TAlignment::taCenter         ? SS_CENTER
+                            : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT
                                                                            : SS_LEFT);
       break;
     case ControlKind::Memo:
       // No scroll bars; without ES_AUTOHSCROLL the lines wrap at the right edge.
       cls = L"EDIT";
       style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT;
-      if (!spec.wordWrap) style |= ES_AUTOHSCROLL;
-      if (spec.border) exStyle |= WS_EX_CLIENTEDGE;
+      if (!desc.wordWrap) style |= ES_AUTOHSCROLL;
+      if (desc.border) exStyle |= WS_EX_CLIENTEDGE;
       text = WithCrLf(text);
       break;
     default:

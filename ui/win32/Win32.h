@@ -59,7 +59,7 @@ std::wstring WithCrLf(const std::wstring& s);
 COLORREF ColorRef(TColor c);
 // Brushes and fonts live as long as the process; a handful are ever made.
 HBRUSH SolidBrush(COLORREF c);
-HFONT Font(const TFontSpec& spec);
+HFONT Font(const TFontSpec& desc);
 COLORREF BackColor(const NativeControl* c);
 
 NativeControl* FromHwnd(HWND hwnd);
@@ -78,10 +78,10 @@ void FormDestroyed(NativeControl* form);
 void RegisterFormClass();
 void RegisterPanelClass();
 void RegisterSplitterClass();
-HWND CreatePanelWindow(HWND parent, const ControlSpec& spec);
+HWND CreatePanelWindow(HWND parent, const ControlSpec& desc);
 HWND CreateSplitterWindow(HWND parent);
 // Standard controls: LISTBOX, BUTTON, STATIC, EDIT.
-HWND CreateStandardControl(HWND parent, const ControlSpec& spec);
+HWND CreateStandardControl(HWND parent, const ControlSpec& desc);
 // A notification (WM_COMMAND code) from a standard control.
 void OnCommand(NativeControl* c, WORD code);
 
