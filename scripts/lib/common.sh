@@ -57,7 +57,12 @@ ensure_wine_prefix() {
   export WINEPREFIX=${AUTORUN_WINEPREFIX:-$ROOT/build/wineprefix}
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     say "making a Wine prefix in $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
+    mkdir -p "$WINEPREFIX"
+    # No Mono or Gecko: nothing here needs them, and no installer asks.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
+    # Debian's Wine finds its own fonts (Tahoma for dialogs, Marlett for caption buttons) only
+    # inside the prefix.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     wineserver -w || true
   fi
 }
