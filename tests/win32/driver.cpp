@@ -427,10 +427,23 @@ void Lista(Program& p) {
   }
   // Resting the pointer on a button shows its hint as a tool tip. (Which cursor it shows cannot
   // be told from another process under Wine: cursor handles are the process's own.)
+  // The pointer moves again within the button until the tip shows: on a loaded machine the first
+  // move can come before the tool tip watches the button, and a tip shown too late can be gone.
   Foreground(p.main);
-  MoveTo(Centre(Child(p.main, L"Button", L"&Instalar")));
-  HWND tip = p.Window(L"tooltips_class32", L"Instala la aplicación elegida");
-  Check(tip != nullptr, "the Instalar button shows its hint as a tool tip");
+  const POINT over = Centre(Child(p.main, L"Button", L"&Instalar"));
+  bool tip = false;
+  for (int round = 0; round < 6 && !tip; ++round) {
+    MoveTo({over.x + (round % 3) * 3 - 3, over.y});
+    tip = WaitFor(
+        [&] {
+          for (HWND h : TopWindows(p.pi.dwProcessId, L"tooltips_class32")) {
+            if (IsWindowVisible(h) && Text(h) == L"Instala la aplicación elegida") return true;
+          }
+          return false;
+        },
+        3000);
+  }
+  Check(tip, "the Instalar button shows its hint as a tool tip");
   // Dragging the splitter 40 pixels to the left widens the button panel by as much.
   HWND splitter = Child(p.main, L"AutoRunSplitter", L"*");
   HWND buttons = GetParent(Child(p.main, L"Button", L"&Instalar"));
