@@ -112,8 +112,10 @@ TModalResult TForm::ShowModal() {
   platform::RunLoop(
       [this] { return modalResult_ == TModalResult::mrNone && !Application->Terminated(); });
   inModal_ = false;
-  Hide();
+  // The owner takes input again before this one goes, so the activation passes back to it rather
+  // than to another program's window.
   for (TForm* f : disabled) f->SetEnabled(true);
+  Hide();
   return modalResult_ == TModalResult::mrNone ? TModalResult::mrCancel : modalResult_;
 }
 
