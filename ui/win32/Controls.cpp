@@ -295,12 +295,43 @@ int ListAdd(Handle list, const std::string& text) {
     list->redrawDeferred = true;
     PostMessageW(GetParent(list->hwnd), kRedrawList, 0, reinterpret_cast<LPARAM>(list->hwnd));
   }
-  return static_cast<int>(
-      SendMessageW(list->hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str())));
+  // Catalogues mostly come in order. The sorted list box finds each entry's place by a binary
+  // search that compares it with a dozen entries; one that sorts after the last entry lands at
+  // the end, where one comparison (the list box's own: its locale, case ignored) puts it too.
+  if (!list->lastKnown) {
+    list->entries = static_cast<int>(SendMessageW(list->hwnd, LB_GETCOUNT, 0, 0));
+    list->locale = static_cast<LCID>(SendMessageW(list->hwnd, LB_GETLOCALE, 0, 0));
+    list->lastEntry.clear();
+    if (list->entries > 0) {
+      const auto n = SendMessageW(list->hwnd, LB_GETTEXTLEN, list->entries - 1, 0);
+      if (n >= 0) {
+        list->lastEntry.resize(static_cast<std::size_t>(n) + 1);
+        const auto got = SendMessageW(list->hwnd, LB_GETTEXT, list->entries - 1,
+                                      reinterpret_cast<LPARAM>(list->lastEntry.data()));
+        list->lastEntry.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+      }
+    }
+    list->lastKnown = list->entries >= 0;
+  }
+  const bool atEnd = list->lastKnown &&
+                     (list->entries == 0 ||
+                      CompareStringW(list->locale, NORM_IGNORECASE, list->lastEntry.c_str(), -1,
+                                     w.c_str(), -1) == CSTR_LESS_THAN);
+  const auto index = static_cast<int>(SendMessageW(list->hwnd, atEnd ? LB_INSERTSTRING : LB_ADDSTRING,
+                                                   atEnd ? static_cast<WPARAM>(-1) : 0,
+                                                   reinterpret_cast<LPARAM>(w.c_str())));
+  if (index < 0) {
+    list->lastKnown = false;
+  } else if (list->lastKnown) {
+    if (index == list->entries) list->lastEntry = w;
+    ++list->entries;
+  }
+  return index;
 }
 
 void ListClear(Handle list) {
   SendMessageW(list->hwnd, LB_RESETCONTENT, 0, 0);
+  list->lastKnown = false;
 }
 
 int ListGetSelected(Handle list) {

@@ -35,6 +35,12 @@ struct ui::NativeControl {
   ui::TAlignment alignment = ui::TAlignment::taLeftJustify;
   bool dragging = false;        // splitters: the mouse is captured
   bool redrawDeferred = false;  // list boxes: entries are being added, painting waits
+  // List boxes: how many entries they hold and a copy of the last one (valid while lastKnown),
+  // so that an entry which sorts after all the others goes straight to the end.
+  int entries = 0;
+  bool lastKnown = false;
+  LCID locale = 0;
+  std::wstring lastEntry;
   // Forms only.
   bool shownOnce = false;
   HWND savedFocus = nullptr;  // restored when the form is activated again
