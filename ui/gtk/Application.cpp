@@ -48,6 +48,10 @@ GdkPixbuf* DrawDisc(int size) {
 
 void Initialize() {
   g_set_prgname("autorun");
+  // Making the font map starts Pango's fontconfig set-up on a thread of its own; made here, that
+  // work overlaps GTK's start and the parsing of the theme, instead of holding up the first text
+  // measured.
+  pango_cairo_font_map_get_default();
   gtk_init(nullptr, nullptr);
   GList* icons = nullptr;
   for (int size : {16, 32, 48}) icons = g_list_append(icons, DrawDisc(size));
