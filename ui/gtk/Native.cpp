@@ -114,14 +114,16 @@ void AddCss(const std::string& rules) {
 void FlushCss() {
   if (!cssDirty) return;
   cssDirty = false;
-  if (!cssProvider) {
-    cssProvider = gtk_css_provider_new();
+  // Every change to the screen's style sheets restyles what exists already, the windows' default
+  // styles among them: the first time, fill the sheet before adding it, so that this happens once.
+  const bool first = !cssProvider;
+  if (first) cssProvider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(cssProvider, cssText.data(), static_cast<gssize>(cssText.size()),
+                                  nullptr);
+  if (first)
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
                                               GTK_STYLE_PROVIDER(cssProvider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  }
-  gtk_css_provider_load_from_data(cssProvider, cssText.data(), static_cast<gssize>(cssText.size()),
-                                  nullptr);
 }
 
 std::string CssSelector(GtkWidget* w) {
