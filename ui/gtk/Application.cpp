@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
 #include <string>
 
 #include "Native.h"
@@ -48,6 +49,11 @@ GdkPixbuf* DrawDisc(int size) {
 
 void Initialize() {
   g_set_prgname("autorun");
+  // The locale GTK would set, set before any other thread runs: setlocale is not safe while
+  // another thread reads the locale, as fontconfig's does below.
+  if (!setlocale(LC_ALL, ""))
+    g_warning("Locale not supported by C library.\n\tUsing the fallback 'C' locale.");
+  gtk_disable_setlocale();
   // Making the font map starts Pango's fontconfig set-up on a thread of its own; made here, that
   // work overlaps GTK's start and the parsing of the theme, instead of holding up the first text
   // measured.
