@@ -30,14 +30,20 @@ bool OfferKey(const MSG& m) {
   return c->sink->OnNativeKey(e);
 }
 
+// A library of the system folder, never one of the same name beside the program.
+HMODULE SystemLibrary(const wchar_t* name) {
+  wchar_t dir[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  return LoadLibraryW((std::wstring(dir, n) + L"\\" + name).c_str());
+}
+
 }  // namespace
 
 void Initialize() {
   win32::instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
-  // The shell may hand a launch to COM components; it asks for a single-threaded apartment.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   win32::RegisterFormClass();
   win32::RegisterPanelClass();
   win32::RegisterSplitterClass();
@@ -82,9 +88,23 @@ void MessageBox(Handle owner, const std::string& caption, const std::string& tex
 }
 
 void ShellExecute(const ShellRequest& r) {
+  // The shell and COM are needed only to open something: they are loaded then, from the system
+  // folder, rather than with the program, whose start-up would wait for them.
+  using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const ShellExecuteFn shellExecute = [] {
+    // The shell may hand a launch to COM components; it asks for a single-threaded apartment.
+    using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
+    if (auto init = reinterpret_cast<CoInitializeExFn>(
+            reinterpret_cast<void*>(GetProcAddress(SystemLibrary(L"ole32.dll"), "CoInitializeEx")))) {
+      init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    }
+    return reinterpret_cast<ShellExecuteFn>(
+        reinterpret_cast<void*>(GetProcAddress(SystemLibrary(L"shell32.dll"), "ShellExecuteW")));
+  }();
+  if (shellExecute == nullptr) return;
   const std::wstring verb = r.verb != nullptr ? win32::Wide(r.verb) : std::wstring();
   const std::wstring parameters = win32::Wide(r.parameters);
-  ShellExecuteW(r.owner != nullptr ? r.owner->hwnd : nullptr,
+  shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr,
                 r.verb != nullptr ? verb.c_str() : nullptr, r.file.c_str(), parameters.c_str(),
                 r.directory != nullptr ? r.directory->c_str() : nullptr, r.show);
 }

@@ -30,23 +30,17 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id
   return DefSubclassProc(h, msg, wp, lp);
 }
 
-// One tool-tip control per form shows the hints of all its controls.
+// One tool-tip control per form shows the hints of all its controls. It is made when the form's
+// queue reaches kMakeTooltips, which comes before any input that could show a tip.
 void AddTooltip(NativeControl* c, const std::string& hint) {
-  HWND& tip = c->form->tooltip;
-  if (tip == nullptr) {
-    tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, c->form->hwnd, nullptr, instance, nullptr);
+  c->hint = Wide(hint);
+  NativeControl* form = c->form;
+  if (form->tooltip != nullptr) {
+    MakeTooltips(form);
+  } else if (!form->tipsPosted) {
+    form->tipsPosted = PostMessageW(form->hwnd, kMakeTooltips, 0, 0) != FALSE;
+    if (!form->tipsPosted) MakeTooltips(form);
   }
-  if (tip == nullptr) return;
-  std::wstring text = Wide(hint);
-  TTTOOLINFOW ti{};
-  ti.cbSize = sizeof ti;
-  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  ti.hwnd = c->parent->hwnd;
-  ti.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
-  ti.lpszText = text.data();
-  if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) c->tooltip = ti.hwnd;
 }
 
 void RemoveTooltip(NativeControl* c) {
@@ -66,6 +60,28 @@ bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
 }
 
 }  // namespace
+
+void MakeTooltips(NativeControl* form) {
+  form->tipsPosted = false;
+  for (NativeControl* c : form->controls) {
+    if (c->hint.empty() || c->hwnd == nullptr || c->tooltip != nullptr) continue;
+    HWND& tip = form->tooltip;
+    if (tip == nullptr) {
+      tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, form->hwnd, nullptr, instance, nullptr);
+    }
+    if (tip == nullptr) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = c->parent->hwnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
+    ti.lpszText = c->hint.data();
+    if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) c->tooltip = ti.hwnd;
+    c->hint.clear();
+  }
+}
 
 std::wstring WithCrLf(const std::wstring& s) {
   std::wstring out;

@@ -34,6 +34,9 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
   switch (msg) {
+    case kMakeTooltips:
+      MakeTooltips(f);
+      return 0;
     case WM_NCDESTROY:
       Detach(f);
       return DefWindowProcW(h, msg, wp, lp);

@@ -31,6 +31,8 @@ struct ui::NativeControl {
   // Forms: the tool-tip control for the hints of their controls. Controls with a hint: the
   // window their tool was registered with.
   HWND tooltip = nullptr;
+  std::wstring hint;        // controls: the hint, kept until the form's tool tip is made
+  bool tipsPosted = false;  // forms: kMakeTooltips is on its way
   ui::TBevel bevel = ui::TBevel::bvNone;
   ui::TAlignment alignment = ui::TAlignment::taLeftJustify;
   bool dragging = false;        // splitters: the mouse is captured
@@ -54,6 +56,10 @@ extern HINSTANCE instance;
 // Posted to a list box's parent, with the list box in lParam, to paint it again once a run of
 // additions is over.
 constexpr UINT kRedrawList = WM_APP + 1;
+// Posted to a form to make its tool-tip control and register the hints of its controls: not at
+// start-up, where the window would wait for it, but once the program is idle.
+constexpr UINT kMakeTooltips = WM_APP + 2;
+void MakeTooltips(NativeControl* form);
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
 std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
