@@ -318,16 +318,17 @@ int ListAdd(Handle list, const std::string& text) {
     list->entries = static_cast<int>(SendMessageW(list->hwnd, LB_GETCOUNT, 0, 0));
     list->locale = static_cast<LCID>(SendMessageW(list->hwnd, LB_GETLOCALE, 0, 0));
     list->lastEntry.clear();
+    bool known = list->entries >= 0;
     if (list->entries > 0) {
       const auto n = SendMessageW(list->hwnd, LB_GETTEXTLEN, list->entries - 1, 0);
-      if (n >= 0) {
-        list->lastEntry.resize(static_cast<std::size_t>(n) + 1);
-        const auto got = SendMessageW(list->hwnd, LB_GETTEXT, list->entries - 1,
-                                      reinterpret_cast<LPARAM>(list->lastEntry.data()));
-        list->lastEntry.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
-      }
+      list->lastEntry.resize(static_cast<std::size_t>(std::max<LRESULT>(n, 0)) + 1);
+      const auto got = n < 0 ? LB_ERR
+                             : SendMessageW(list->hwnd, LB_GETTEXT, list->entries - 1,
+                                            reinterpret_cast<LPARAM>(list->lastEntry.data()));
+      known = got >= 0;
+      list->lastEntry.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
     }
-    list->lastKnown = list->entries >= 0;
+    list->lastKnown = known;
   }
   const bool atEnd = list->lastKnown &&
                      (list->entries == 0 ||
