@@ -168,7 +168,6 @@ class TListBox : public TControl {
   using TControl::TControl;
   ControlKind Kind() const override { return ControlKind::ListBox; }
   bool BorderStyle = true;
-  bool Sorted = true;
 
   int Add(const std::string& item);
   void Clear();

@@ -89,7 +89,6 @@ class TForm : public TWinControl {
   bool shownOnce_ = false;
   bool inModal_ = false;
   TModalResult modalResult_ = TModalResult::mrNone;
-  TControl* focused_ = nullptr;
 };
 
 class TApplication : public TComponent {
