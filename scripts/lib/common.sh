@@ -1,6 +1,7 @@
 # Shared by scripts/run and scripts/test. Source it; it defines functions and sets ROOT.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$ROOT/scripts/lib/wine.sh"
 
 say() { printf '==> %s\n' "$*" >&2; }
 
@@ -51,18 +52,13 @@ ensure_display() {
   done
 }
 
-# A Wine prefix of the project's own, made once (32-bit).
+# A Wine prefix of the project's own, made once, for the Windows programs that run here.
 ensure_wine_prefix() {
-  export WINEARCH=win32 WINEDEBUG=-all
-  export WINEPREFIX=${AUTORUN_WINEPREFIX:-$ROOT/build/wineprefix}
+  export WINEDEBUG=-all
+  export WINEARCH=${WINEARCH:-$(wine_arch_here)}
+  export WINEPREFIX=${AUTORUN_WINEPREFIX:-$ROOT/build/wineprefix-$WINEARCH}
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    say "making a Wine prefix in $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    # No Mono or Gecko: nothing here needs them, and no installer asks.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-    # Debian's Wine finds its own fonts (Tahoma for dialogs, Marlett for caption buttons) only
-    # inside the prefix.
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-    wineserver -w || true
+    say "making a Wine prefix ($WINEARCH) in $WINEPREFIX"
+    wine_prepare_prefix
   fi
 }

@@ -3,24 +3,15 @@
 # that key presses and clicks reach only the program under test.
 #   e2e.sh <wine prefix> <scenario> <driver.exe> <autorun.exe> <recorder.exe>
 #   e2e.sh <wine prefix> --prepare       makes the prefix (once)
+# WINEARCH (win32 by default, win64 for the x86-64 build) says which Wine runs the programs.
 set -euo pipefail
-export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX=$1
+source "$(dirname "$0")/../../scripts/lib/wine.sh"
+export WINEARCH=${WINEARCH:-win32} WINEDEBUG=-all WINEPREFIX=$1
 shift
 
 if [[ "$1" == "--prepare" ]]; then
-  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    mkdir -p "$WINEPREFIX"
-    # No display and no Mono or Gecko: nothing of that is needed, and no installer asks.
-    DISPLAY= WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-    # Debian's Wine does not find its own fonts (Marlett draws the caption buttons, Tahoma the
-    # dialogs) unless they are in the prefix.
-    if [[ -d /usr/share/wine/fonts ]]; then
-      cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-    fi
-    # Wine draws the window frames itself: there is no window manager on the test's X server.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w
-  fi
+  # There is no window manager on the test's X server.
+  wine_prepare_prefix --unmanaged
   exit 0
 fi
 
@@ -48,4 +39,4 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 # Wine reads a Unix path as a path on drive Z:.
 winpath() { printf 'Z:%s' "$(realpath "$1")"; }
-wine "$(winpath "$2")" "$1" "$(winpath "$3")" "$(winpath "$4")"
+wine_run "$(winpath "$2")" "$1" "$(winpath "$3")" "$(winpath "$4")"

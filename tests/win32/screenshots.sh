@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Takes pictures of the Windows program's windows under Wine for the documentation:
 # docs/win32-principal.png, docs/win32-informacion.png and docs/win32-error.png.
-#   tests/win32/screenshots.sh [build directory, default build/win32]
+#   tests/win32/screenshots.sh [build directory, default the Windows build that runs here]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(realpath "${1:-$root/build/win32}")
+source "$root/scripts/lib/wine.sh"
+build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
+# The x86-64 build runs under 64-bit Wine.
+if grep -q '^CMAKE_SYSTEM_PROCESSOR.*x86_64' "$build/CMakeCache.txt"; then export WINEARCH=win64; else export WINEARCH=win32; fi
 prefix="$build/tests/win32/wineprefix"
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
