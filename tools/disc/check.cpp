@@ -412,9 +412,10 @@ class Checker {
     }
     if (found.encodingDiffers) {
       Report(lineNo_, 0, Severity::Warning, "installer-encoding",
-             "installer " + quoted + " is spelt on the disc as " + Quote(found.onDisc) +
-                 " in another encoding: Windows finds it, a Linux mount does not; use ASCII "
-                 "letters in file names");
+             "installer " + quoted +
+                 " matches a name on the disc only in another encoding (the catalogue's "
+                 "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
+                 "ASCII letters in file names");
     } else if (found.caseDiffers) {
       Report(lineNo_, 0, Severity::Warning, "installer-case",
              "installer " + quoted + " is spelt " + Quote(found.onDisc) +

@@ -37,6 +37,10 @@ void CopyTree(const fs::path& from, const fs::path& to, int depth, bool root,
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
     const fs::path name = entry.path().filename();
+    if (name == ".git" || name == ".gitattributes" || name == ".gitignore") {
+      notes.push_back("leaving out " + DisplayName(entry.path()) + ", which belongs to Git");
+      continue;
+    }
     if (root && IsOwnName(name)) {
       notes.push_back("replacing the folder's own " + DisplayName(name));
       continue;
@@ -106,6 +110,8 @@ std::string VolumeId(std::string_view title) {
 
 void Stage(const fs::path& folder, const fs::path& stage, const Programs& programs,
            std::string_view title, std::vector<std::string>& notes) {
+  // A temporary folder is private; a disc's root is not.
+  fs::permissions(stage, fs::perms(0755));
   CopyTree(folder, stage, 0, true, notes);
   fs::copy_file(programs.win32, stage / "autorun.exe");
   fs::copy_file(programs.linux, stage / "autorun");
