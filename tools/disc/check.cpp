@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Archivo.h"
@@ -110,19 +111,64 @@ class DiscFiles {
   std::map<fs::path, Listing> listings_;
 };
 
-// Hash and equality of names under the menu's comparison; equality is the menu's own.
-struct NameHash {
-  std::size_t operator()(const std::string& name) const {
+// The names read so far, to find a later name that the menu cannot tell from an earlier one.
+// The names lie end to end in one string, found through an open-addressing table of indices:
+// no allocation per name, a few bytes besides its own.
+class NameTable {
+ public:
+  struct Earlier {
+    std::int64_t line;
+    std::string_view text;  // until the next call
+  };
+
+  // The earlier name that matches `name`, or nothing after adding it.
+  std::optional<Earlier> FindOrAdd(std::string_view name, std::int64_t line) {
+    if ((names_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t hash = Hash(name);
+    std::size_t slot = hash & (slots_.size() - 1);
+    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+      const Name& n = names_[slots_[slot] - 1];
+      if (n.hash == hash && MismoNombre(Text(n), name)) return Earlier{n.line, Text(n)};
+    }
+    names_.push_back(Name{hash, text_.size(), name.size(), line});
+    text_.append(name);
+    slots_[slot] = static_cast<std::uint32_t>(names_.size());
+    return std::nullopt;
+  }
+
+ private:
+  struct Name {
+    std::uint64_t hash;
+    std::size_t offset, size;
+    std::int64_t line;
+  };
+
+  // FNV-1a of the name upper-cased as the menu compares it (a..z only).
+  static std::uint64_t Hash(std::string_view name) {
     std::uint64_t h = 1469598103934665603ull;
     for (char c : name) {
       const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
       h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
     }
-    return static_cast<std::size_t>(h);
+    return h ^ (h >> 29);
   }
-};
-struct NameEqual {
-  bool operator()(const std::string& a, const std::string& b) const { return MismoNombre(a, b); }
+
+  std::string_view Text(const Name& n) const {
+    return std::string_view(text_).substr(n.offset, n.size);
+  }
+
+  void Grow() {
+    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      std::size_t slot = names_[i].hash & (slots_.size() - 1);
+      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  std::string text_;
+  std::vector<Name> names_;
+  std::vector<std::uint32_t> slots_;
 };
 
 bool IsBlank(std::string_view text) {
@@ -284,7 +330,8 @@ class Checker {
         return;
       }
       const std::int64_t nameLine = lineNo_;
-      std::string name = line_;
+      name_.swap(line_);
+      const std::string& name = name_;
       ++result_.programs;
       CheckName(name, nameLine);
       if (!Read()) {
@@ -339,19 +386,21 @@ class Checker {
   }
 
   void CheckName(const std::string& name, std::int64_t line) {
-    const auto [earlier, added] = names_.emplace(name, line);
-    if (added) return;
-    Report(line, 0, Severity::Warning, "unreachable-name",
-           "the name " + Quote(name) + " matches " + Quote(earlier->first) + " on line " +
-               std::to_string(earlier->second) +
-               " in the menu's comparison (letters a-z in either case): both are listed, but both "
-               "install and describe the program of line " +
-               std::to_string(earlier->second) + "; give this one a name of its own");
+    const auto earlier = names_.FindOrAdd(name, line);
+    if (!earlier) return;
+    std::string message = "the name " + Quote(name) + " matches " + Quote(earlier->text);
+    const std::string at = std::to_string(earlier->line);
+    message.append(" on line ")
+        .append(at)
+        .append(
+            " in the menu's comparison (letters a-z in either case): both are listed, but both "
+            "install and describe the program of line ");
+    message.append(at).append("; give this one a name of its own");
+    Report(line, 0, Severity::Warning, "unreachable-name", std::move(message));
   }
 
   void CheckInstaller(const std::string& name) {
     const std::string& path = line_;
-    const std::string quoted = Quote(path);
     if (path.empty()) {
       Report(lineNo_, 0, Severity::Error, "installer-empty",
              "the installer line of " + Quote(name) +
@@ -360,17 +409,22 @@ class Checker {
       return;
     }
     const auto column = [](std::size_t i) { return static_cast<std::int64_t>(i) + 1; };
+    std::string quoted;  // made only for a finding
+    const auto q = [&]() -> const std::string& {
+      if (quoted.empty()) quoted = Quote(path);
+      return quoted;
+    };
     const bool drive = path.size() >= 2 && path[1] == ':' &&
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (drive) {
       Report(lineNo_, 1, Severity::Warning, "installer-path",
-             "installer " + quoted +
+             "installer " + q() +
                  " names a drive: the menu puts the disc's folder in front of it, and the path "
                  "leads nowhere; write it relative to the disc");
     } else if (path[0] == '\\') {
       Report(
           lineNo_, 1, Severity::Warning, "installer-path",
-          "installer " + quoted +
+          "installer " + q() +
               " starts with \"\\\": the menu puts the disc's folder in front of it, doubling the "
               "separator; write it without the leading \"\\\"");
     }
@@ -378,7 +432,7 @@ class Checker {
       if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
       if (std::string_view(path).substr(start, i - start) == "..") {
         Report(lineNo_, column(start), Severity::Warning, "installer-path",
-               "installer " + quoted +
+               "installer " + q() +
                    " goes up with \"..\": it leaves the disc's folder and finds whatever lies "
                    "beside the disc, if anything; keep the installer on the disc");
         break;
@@ -387,7 +441,7 @@ class Checker {
     }
     if (const auto slash = path.find('/'); slash != std::string::npos) {
       Report(lineNo_, column(slash), Severity::Warning, "installer-path",
-             "installer " + quoted +
+             "installer " + q() +
                  " has \"/\" between folders: Windows's shell may refuse it; write \"\\\" between "
                  "folders");
     }
@@ -398,13 +452,13 @@ class Checker {
       case DiscFiles::Kind::Missing:
       case DiscFiles::Kind::Other:
         Report(lineNo_, 0, Severity::Error, "installer-missing",
-               "installer " + quoted + space + " is not on the disc: Install on " + Quote(name) +
+               "installer " + q() + space + " is not on the disc: Install on " + Quote(name) +
                    " fails with the system's \"not found\" message; put the file there or correct "
                    "the path");
         return;
       case DiscFiles::Kind::Folder:
         Report(lineNo_, 0, Severity::Error, "installer-folder",
-               "installer " + quoted + " is a folder: Install on " + Quote(name) +
+               "installer " + q() + " is a folder: Install on " + Quote(name) +
                    " opens the folder instead of installing; name the file to open inside it");
         return;
       case DiscFiles::Kind::File:
@@ -412,13 +466,13 @@ class Checker {
     }
     if (found.encodingDiffers) {
       Report(lineNo_, 0, Severity::Warning, "installer-encoding",
-             "installer " + quoted +
+             "installer " + q() +
                  " matches a name on the disc only in another encoding (the catalogue's "
                  "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
                  "ASCII letters in file names");
     } else if (found.caseDiffers) {
       Report(lineNo_, 0, Severity::Warning, "installer-case",
-             "installer " + quoted + " is spelt " + Quote(found.onDisc) +
+             "installer " + q() + " is spelt " + Quote(found.onDisc) +
                  " on the disc: Windows finds it, a Linux mount does not; write the path as the "
                  "disc spells it");
     }
@@ -431,7 +485,8 @@ class Checker {
   std::string line_;
   UnidadCatalogo::TDetalleLinea detail_;
   std::int64_t lineNo_ = 0;
-  std::unordered_map<std::string, std::int64_t, NameHash, NameEqual> names_;
+  NameTable names_;
+  std::string name_;
   CheckResult result_;
 };
 

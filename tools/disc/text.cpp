@@ -106,6 +106,11 @@ std::string Utf8(std::string_view bytes) {
 
 std::string Quote(std::string_view bytes, std::size_t limit) {
   static const char kHex[] = "0123456789ABCDEF";
+  if (bytes.size() <= limit) {
+    bool plain = true;
+    for (char c : bytes) plain &= c >= 0x20 && c < 0x7F && c != '"';
+    if (plain) return "\"" + std::string(bytes) + "\"";
+  }
   std::string out = "\"";
   std::size_t shown = 0;
   for (char32_t cp : Decode(bytes)) {
