@@ -125,18 +125,24 @@ class NameTable {
   std::optional<Earlier> FindOrAdd(std::string_view name, std::int64_t line) {
     if ((names_.size() + 1) * 2 > slots_.size()) Grow();
     const std::uint64_t hash = Hash(name);
+    const std::uint64_t tag = hash & kTagMask;
     std::size_t slot = hash & (slots_.size() - 1);
     for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
-      const Name& n = names_[slots_[slot] - 1];
-      if (n.hash == hash && MismoNombre(Text(n), name)) return Earlier{n.line, Text(n)};
+      if ((slots_[slot] & kTagMask) != tag) continue;
+      const Name& n = names_[(slots_[slot] & ~kTagMask) - 1];
+      if (MismoNombre(Text(n), name)) return Earlier{n.line, Text(n)};
     }
     names_.push_back(Name{hash, text_.size(), name.size(), line});
     text_.append(name);
-    slots_[slot] = static_cast<std::uint32_t>(names_.size());
+    slots_[slot] = tag | names_.size();
     return std::nullopt;
   }
 
  private:
+  // A slot holds the index of its name plus one, and the top half of the name's hash, which
+  // spares looking at names that cannot match.
+  static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
   struct Name {
     std::uint64_t hash;
     std::size_t offset, size;
@@ -150,7 +156,9 @@ class NameTable {
       const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
       h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
     }
-    return h ^ (h >> 29);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
   }
 
   std::string_view Text(const Name& n) const {
@@ -162,13 +170,13 @@ class NameTable {
     for (std::size_t i = 0; i < names_.size(); ++i) {
       std::size_t slot = names_[i].hash & (slots_.size() - 1);
       while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+      slots_[slot] = (names_[i].hash & kTagMask) | (i + 1);
     }
   }
 
   std::string text_;
   std::vector<Name> names_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint64_t> slots_;
 };
 
 bool IsBlank(std::string_view text) {
