@@ -4,8 +4,9 @@ of each, and the same findings as JSON.
 
     check_cases.py --tool build/linux/autorun-disc [--wine] [CASE...]
 
-With --wine the tool is a Windows build run under Wine (WINEPREFIX from the environment); only the
-cases that mean the same on Windows run.
+With --wine the tool is a Windows build run under Wine (WINEPREFIX from the environment; another
+loader such as wine64 can be named: --wine=/usr/lib/wine/wine64); only the cases that mean the same
+on Windows run.
 """
 
 import argparse
@@ -229,7 +230,7 @@ def make(root, tree):
 
 
 def run(tool, wine, args, cwd):
-    command = (["wine", tool] if wine else [tool]) + args
+    command = ([wine, tool] if wine else [tool]) + args
     env = dict(os.environ, LC_ALL="C.UTF-8")
     p = subprocess.run(command, cwd=cwd, capture_output=True, env=env, timeout=120)
     return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8", "replace")
@@ -238,7 +239,8 @@ def run(tool, wine, args, cwd):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
-    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--wine", nargs="?", const="wine", default=None,
+                        help="run the tool with this Wine loader (default: wine)")
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
