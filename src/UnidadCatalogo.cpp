@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Archivo.h"
+#include "Lector.h"
 
 namespace UnidadCatalogo {
 
@@ -49,6 +50,75 @@ TRuta RutaCatalogo(const TRuta& carpeta) {
   return carpeta + TRuta(kNombre.begin(), kNombre.end());
 }
 
+TLector::TLector(std::unique_ptr<TArchivo> archivo)
+    : archivo_(std::move(archivo)), bloque_(new char[kBloque]) {}
+
+TLector::~TLector() = default;
+
+bool TLector::Leer(std::string& linea, TDetalleLinea* detalle) {
+  linea.clear();
+  if (detalle) *detalle = TDetalleLinea{};
+  return Avanzar(&linea, detalle);
+}
+
+bool TLector::Saltar() {
+  return Avanzar(nullptr, nullptr);
+}
+
+namespace {
+
+// A CR before LF belongs to the terminator and a lone CR is dropped: either way no CR stays.
+// With `detalle`, the CRs are counted; `crAlFinal` tells whether the last byte seen was one.
+void AnadirSinCR(std::string& linea, const char* p, const char* fin, TDetalleLinea* detalle,
+                 bool& crAlFinal) {
+  while (p != fin) {
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', fin - p));
+    if (!cr) {
+      linea.append(p, fin);
+      crAlFinal = false;
+      return;
+    }
+    linea.append(p, cr);
+    if (detalle && detalle->crSueltos++ == 0) detalle->primerCRSuelto = linea.size();
+    crAlFinal = true;
+    p = cr + 1;
+  }
+}
+
+}  // namespace
+
+bool TLector::Avanzar(std::string* linea, TDetalleLinea* detalle) {
+  bool hayLinea = false;
+  bool crAlFinal = false;
+  for (;;) {
+    if (pos_ == lleno_) {
+      if (agotado_) return hayLinea;
+      lleno_ = archivo_->Leer(bloque_.get(), kBloque);
+      pos_ = 0;
+      if (lleno_ == 0) {
+        agotado_ = true;
+        return hayLinea;
+      }
+    }
+    hayLinea = true;
+    const char* inicio = bloque_.get() + pos_;
+    const char* fin = bloque_.get() + lleno_;
+    const char* lf = static_cast<const char*>(std::memchr(inicio, '\n', fin - inicio));
+    const char* corte = lf ? lf : fin;
+    if (linea) AnadirSinCR(*linea, inicio, corte, detalle, crAlFinal);
+    pos_ = static_cast<std::size_t>(corte - bloque_.get());
+    if (lf) {
+      ++pos_;
+      // The CR right before the LF is the terminator's, not a lone one.
+      if (detalle) {
+        detalle->terminada = true;
+        if (crAlFinal) --detalle->crSueltos;
+      }
+      return true;
+    }
+  }
+}
+
 namespace {
 
 constexpr char Mayuscula(char c) {
@@ -58,72 +128,6 @@ constexpr char Mayuscula(char c) {
 bool EsFin(std::string_view linea) {
   return MismoNombre(linea, "FIN");
 }
-
-// Splits an open file into lines, a block at a time. Memory grows with the longest line read into
-// a string; skipped lines cost nothing but the block.
-class TLector {
- public:
-  explicit TLector(std::unique_ptr<TArchivo> archivo)
-      : archivo_(std::move(archivo)), bloque_(new char[kBloque]) {}
-
-  // The next line, without its terminator and without any CR. False (and `linea` empty) when the
-  // file was already exhausted, so that nothing past the end is mistaken for a line of the file.
-  bool Leer(std::string& linea) {
-    linea.clear();
-    return Avanzar(&linea);
-  }
-
-  // Goes past the next line without keeping it; false as Leer.
-  bool Saltar() { return Avanzar(nullptr); }
-
- private:
-  static constexpr std::size_t kBloque = 64 * 1024;
-
-  bool Avanzar(std::string* linea) {
-    bool hayLinea = false;
-    for (;;) {
-      if (pos_ == lleno_) {
-        if (agotado_) return hayLinea;
-        lleno_ = archivo_->Leer(bloque_.get(), kBloque);
-        pos_ = 0;
-        if (lleno_ == 0) {
-          agotado_ = true;
-          return hayLinea;
-        }
-      }
-      hayLinea = true;
-      const char* inicio = bloque_.get() + pos_;
-      const char* fin = bloque_.get() + lleno_;
-      const char* lf = static_cast<const char*>(std::memchr(inicio, '\n', fin - inicio));
-      const char* corte = lf ? lf : fin;
-      if (linea) AnadirSinCR(*linea, inicio, corte);
-      pos_ = static_cast<std::size_t>(corte - bloque_.get());
-      if (lf) {
-        ++pos_;
-        return true;
-      }
-    }
-  }
-
-  // A CR before LF belongs to the terminator and a lone CR is dropped: either way no CR stays.
-  static void AnadirSinCR(std::string& linea, const char* p, const char* fin) {
-    while (p != fin) {
-      const char* cr = static_cast<const char*>(std::memchr(p, '\r', fin - p));
-      if (!cr) {
-        linea.append(p, fin);
-        return;
-      }
-      linea.append(p, cr);
-      p = cr + 1;
-    }
-  }
-
-  std::unique_ptr<TArchivo> archivo_;
-  std::unique_ptr<char[]> bloque_;
-  std::size_t pos_ = 0;
-  std::size_t lleno_ = 0;
-  bool agotado_ = false;
-};
 
 // Goes past the installer and description of a record that did not match and reads its
 // separator. True when another record follows.

@@ -1,10 +1,14 @@
 // How fast the three scans go through a large catalogue, against a floor that only reads the
 // same file in blocks and counts its line ends. Prints each scan's time as a multiple of the floor.
+// Beside them, autorun-disc's check of the same catalogue against the list scan, and the check's
+// peak memory on it against that on a one-record catalogue.
 //
 // The catalogue: 120,000 records of CRLF lines, descriptions of a few hundred bytes and one in
 // every 2,000 of 300 KB, about 72 MB in all; the searches look for the last record.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "UnidadCatalogo.h"
+#include "check.h"
 
 namespace {
 
@@ -106,6 +111,36 @@ void BuscarInformacion(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * tamano);
 }
 
+// The check of every line against the folder (where no installer is: one finding per record).
+void Comprobar(benchmark::State& state) {
+  std::int64_t hallazgos = 0;
+  for (auto _ : state) {
+    hallazgos = 0;
+    const disc::CheckResult r = disc::Check(carpeta, [&](const disc::Finding&) { ++hallazgos; });
+    if (r.programs != kRegistros) state.SkipWithError("the check did not read every record");
+  }
+  state.counters["findings"] = static_cast<double>(hallazgos);
+  state.SetBytesProcessed(state.iterations() * tamano);
+}
+
+// Peak resident memory, in MB, of `autorun-disc check` on a folder, as a process of its own.
+double MemoriaComprobar(const std::filesystem::path& disco) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nulo = ::open("/dev/null", O_WRONLY);
+    ::dup2(nulo, STDOUT_FILENO);
+    ::execl(AUTORUN_DISC, AUTORUN_DISC, "check", disco.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int estado;
+  struct rusage uso;
+  if (pid < 0 || ::wait4(pid, &estado, 0, &uso) != pid || !WIFEXITED(estado) ||
+      WEXITSTATUS(estado) > 2) {
+    return 0;
+  }
+  return uso.ru_maxrss / 1024.0;
+}
+
 // The console report, keeping each benchmark's times (one per repetition) for the ratios.
 class TInforme : public benchmark::ConsoleReporter {
  public:
@@ -148,13 +183,21 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GenerarCatalogo();
   std::printf("catalogue: %d records, %.1f MB in %s\n", kRegistros, tamano / 1e6, carpeta.c_str());
-  const char* const nombres[] = {"Suelo", "LeerLista", "BuscarInstalador", "BuscarInformacion"};
+  const char* const nombres[] = {"Suelo", "LeerLista", "BuscarInstalador", "BuscarInformacion",
+                                 "Comprobar"};
   benchmark::RegisterBenchmark(nombres[0], Suelo)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[1], LeerLista)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[2], BuscarInstalador)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[3], BuscarInformacion)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(nombres[4], Comprobar)->Unit(benchmark::kMillisecond);
   TInforme informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
+  const double memoriaGrande = MemoriaComprobar(carpeta);
+  const std::filesystem::path pequeno = carpeta / "pequeno";
+  std::filesystem::create_directories(pequeno);
+  std::ofstream(pequeno / "info.txt", std::ios::binary)
+      << "T\r\nPrograma\r\nPrograma\\setup.exe\r\nUna descripci\xF3n.\r\nFIN\r\n";
+  const double memoriaPequena = MemoriaComprobar(pequeno);
   std::filesystem::remove_all(carpeta);
   const auto suelo = informe.Mediana(nombres[0]);
   if (suelo.first <= 0 || suelo.second <= 0) return 0;
@@ -164,6 +207,18 @@ int main(int argc, char** argv) {
     if (t.first > 0) {
       std::printf("  %-51s %5.2f %5.2f\n", n, t.first / suelo.first, t.second / suelo.second);
     }
+  }
+  const auto lista = informe.Mediana(nombres[1]);
+  const auto comprobar = informe.Mediana(nombres[4]);
+  if (lista.first > 0 && comprobar.first > 0) {
+    std::printf("\ncheck against the list scan, median (goal: at most 2.00)  %5.2f %5.2f\n",
+                comprobar.first / lista.first, comprobar.second / lista.second);
+  }
+  if (memoriaGrande > 0 && memoriaPequena > 0) {
+    std::printf(
+        "check's peak memory: %.1f MB on this catalogue, %.1f MB on one record "
+        "(longest line 0.3 MB)\n",
+        memoriaGrande, memoriaPequena);
   }
   return 0;
 }

@@ -1,0 +1,102 @@
+// The tool's text helpers, and the menu's line reader as the checker sees lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Lector.h"
+#include "disc.h"
+#include "text.h"
+
+namespace {
+
+TEST(JsonString, EscapesToAsciiAndReadsBadBytesAsWindows1252) {
+  const struct {
+    std::string bytes, json;
+  } cases[] = {
+      {"plain", "\"plain\""},
+      {"a\"b\\c\n\t\r\x01", "\"a\\\"b\\\\c\\n\\t\\r\\u0001\""},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "\"caf\\u00e9 \\ud83d\\ude00\""},  // valid UTF-8
+      {"caf\xE9 \x80\x81", "\"caf\\u00e9 \\u20ac\\u0081\""},              // not UTF-8
+      {std::string("nul\0", 4), "\"nul\\u0000\""},
+      {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u20ac\""},  // an encoded surrogate is not UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(disc::JsonString(c.bytes), c.json) << c.bytes;
+}
+
+TEST(Quote, ShowsControlBytesAndCutsLongTexts) {
+  EXPECT_EQ(disc::Quote("Visor\\setup.exe"), "\"Visor\\setup.exe\"");
+  EXPECT_EQ(disc::Quote(std::string("a\0b\x1F\"", 5)), "\"a\\x00b\\x1F\\\"\"");
+  EXPECT_EQ(disc::Quote("Men\xFA"), "\"Men\xC3\xBA\"");
+  EXPECT_EQ(disc::Quote(std::string(100, 'x'), 10), "\"xxxxxxxxxx...\"");
+}
+
+TEST(VolumeId, KeepsOnlyTheCharactersIso9660Allows) {
+  const struct {
+    std::string title, id;
+  } cases[] = {
+      {"Utilidades 2004", "UTILIDADES_2004"},
+      {"Cat\xE1logo  de  \xD1"
+       "and\xFA!",
+       "CATALOGO_DE_NANDU"},
+      {"Disco de demostraci\xF3n Mirvane 2004", "DISCO_DE_DEMOSTRACION_MIRVANE_20"},
+      {"  --  ", "AUTORUN"},
+      {"", "AUTORUN"},
+      {"\xEF\xBB\xBFT\xC3\xADtulo", "TITULO"},  // UTF-8 read as such
+  };
+  for (const auto& c : cases) EXPECT_EQ(disc::VolumeId(c.title), c.id) << c.title;
+}
+
+TEST(AutorunInf, LabelIsTheTitleWithoutControlBytes) {
+  EXPECT_EQ(disc::AutorunInf("\xEF\xBB\xBFM\xFAsica\t2004"),
+            "[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=M\xFAsica2004\r\n"
+            "action=Ver el contenido del CD/DVD\r\n");
+}
+
+// A file read back a few bytes at a time, so that lines and CR LF pairs cross block edges.
+class Trozos final : public UnidadCatalogo::TArchivo {
+ public:
+  Trozos(std::string bytes, std::size_t trozo) : bytes_(std::move(bytes)), trozo_(trozo) {}
+  std::size_t Leer(char* destino, std::size_t tam) override {
+    const std::size_t n = std::min({tam, trozo_, bytes_.size() - pos_});
+    std::memcpy(destino, bytes_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t trozo_;
+  std::size_t pos_ = 0;
+};
+
+TEST(Lector, ReportsLoneCarriageReturnsAndUnterminatedLines) {
+  struct Linea {
+    std::string texto;
+    std::size_t sueltos, primero;
+    bool terminada;
+    bool operator==(const Linea&) const = default;
+  };
+  const std::string bytes = "ab\r\nc\rd\r\n\r\r\ne\r\r\nf\r";
+  const std::vector<Linea> esperadas = {{"ab", 0, 0, true},
+                                        {"cd", 1, 1, true},
+                                        {"", 1, 0, true},
+                                        {"e", 1, 1, true},
+                                        {"f", 1, 1, false}};
+  for (std::size_t trozo : {1, 2, 3, 64}) {
+    UnidadCatalogo::TLector lector(std::make_unique<Trozos>(bytes, trozo));
+    std::vector<Linea> leidas;
+    std::string texto;
+    UnidadCatalogo::TDetalleLinea detalle;
+    while (lector.Leer(texto, &detalle)) {
+      leidas.push_back({texto, detalle.crSueltos, detalle.crSueltos ? detalle.primerCRSuelto : 0,
+                        detalle.terminada});
+    }
+    EXPECT_TRUE(leidas == esperadas) << "blocks of " << trozo;
+  }
+}
+
+}  // namespace

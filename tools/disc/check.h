@@ -1,0 +1,45 @@
+// The catalogue checker: reads a disc folder's info.txt with the menu's own line reader and
+// reports every line that would make the disc misbehave, with what the menu will do and how to
+// mend it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace disc {
+
+enum class Severity { Warning, Error };
+
+struct Finding {
+  std::int64_t line = 0;    // 1-based; 0 for the catalogue as a whole
+  std::int64_t column = 0;  // 1-based byte in the line as the menu reads it; 0 for none
+  Severity severity = Severity::Warning;
+  const char* code = "";  // stable, for pipelines: "installer-missing", ...
+  std::string message;    // UTF-8, one line
+};
+
+struct CheckResult {
+  std::int64_t errors = 0;
+  std::int64_t warnings = 0;
+  std::int64_t programs = 0;  // entries the menu's list shows
+  std::string title;          // catalogue bytes; empty when there is none
+};
+
+// The checker could not do its job: the catalogue exists but cannot be read.
+class CheckFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Checks `folder`'s catalogue against the folder, handing each finding over in line order as it
+// is found. Memory grows with the longest line and the names, not with the file.
+CheckResult Check(const std::filesystem::path& folder,
+                  const std::function<void(const Finding&)>& report);
+
+// The exit status of a check: 0 clean, 1 warnings only, 2 errors.
+int ExitStatus(const CheckResult& result);
+
+}  // namespace disc

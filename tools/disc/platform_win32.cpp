@@ -1,0 +1,131 @@
+// Windows side of the tool: wide file names read from the ANSI code page, GetModuleFileNameW,
+// CreateProcessW.
+#include <windows.h>
+
+#include <random>
+
+#include "platform.h"
+#include "text.h"
+
+namespace disc {
+namespace {
+
+std::wstring Wide(std::string_view bytes, UINT codePage) {
+  if (bytes.empty()) return {};
+  const int n =
+      MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+  return out;
+}
+
+// One argument as the C runtime's command-line parser reads it back.
+void AppendArgument(std::wstring& line, const std::wstring& arg) {
+  if (!line.empty()) line += L' ';
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+    } else if (c == L'"') {
+      line.append(slashes * 2 + 1, L'\\');
+      slashes = 0;
+    } else {
+      line.append(slashes, L'\\');
+      slashes = 0;
+    }
+    if (c != L'\\') line += c;
+  }
+  line.append(slashes * 2, L'\\');
+  line += L'"';
+}
+
+}  // namespace
+
+HostString HostName(std::string_view catalogueBytes) {
+  return Wide(catalogueBytes, CP_ACP);
+}
+
+std::string DisplayName(const fs::path& path) {
+  const std::u8string u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+std::u32string FoldKey(const HostString& name) {
+  std::wstring upper = name;
+  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  return std::u32string(upper.begin(), upper.end());
+}
+
+bool SameTextOtherEncoding(const HostString&, const HostString&) {
+  return false;
+}
+
+fs::path OwnExecutable() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+RunResult Run(const std::vector<HostString>& argv, const fs::path& folder) {
+  RunResult result;
+  std::wstring line;
+  for (const HostString& a : argv) AppendArgument(line, a);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process)) {
+    result.error = "error " + std::to_string(GetLastError());
+    return result;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  result.started = true;
+  result.status = static_cast<int>(code);
+  return result;
+}
+
+fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder =
+        parent / (prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(random()));
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw fs::filesystem_error(
+      "cannot make a temporary folder", parent,
+      std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+}
+
+void MakeExecutable(const fs::path&) {}
+
+void Write(bool error, std::string_view utf8) {
+  const HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = Wide(utf8, CP_UTF8);
+    DWORD written;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  // Straight to the handle: no CR added before each LF, as on the other systems.
+  DWORD written;
+  WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+}  // namespace disc

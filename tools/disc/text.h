@@ -1,0 +1,32 @@
+// Catalogue bytes as text for people and for JSON. A catalogue is single-byte text in the Windows
+// ANSI code page, so its bytes are read as Windows-1252 unless they are valid UTF-8 as a whole
+// (the reading the Linux menu shows them in).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace disc {
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Code points of `bytes`: UTF-8 when valid, otherwise Windows-1252 byte by byte (the five bytes it
+// leaves undefined keep their own value, as in ISO 8859-1).
+std::u32string Decode(std::string_view bytes);
+std::u32string DecodeWindows1252(std::string_view bytes);
+void AppendUtf8(std::string& out, char32_t cp);
+std::string Utf8(std::string_view bytes);
+
+// A catalogue text for a one-line message, in double quotes: control bytes as \xNN, a double
+// quote as \", and cut after `limit` characters with "...".
+std::string Quote(std::string_view bytes, std::size_t limit = 60);
+
+// A JSON string (quotes included) of pure ASCII: everything else as \u escapes of the reading
+// above.
+std::string JsonString(std::string_view bytes);
+
+// Upper case of a letter for comparing file names as Windows does, for the letters of
+// Windows-1252; other code points stay.
+char32_t FoldCase(char32_t cp);
+
+}  // namespace disc
