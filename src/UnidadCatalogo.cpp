@@ -14,9 +14,6 @@ namespace UnidadCatalogo {
 
 TAbrirArchivo abrirCatalogo = AbrirArchivo;
 
-EErrorArchivo::EErrorArchivo(int codigo)
-    : std::runtime_error(TextoErrorArchivo(codigo)), codigo_(codigo) {}
-
 std::string TextoErrorArchivo(int codigo) {
   switch (codigo) {
     case 2:
@@ -67,7 +64,8 @@ class TLector {
       : archivo_(std::move(archivo)), bloque_(new char[kBloque]) {}
 
   // The next line, without its terminator and without any CR. False (and `linea` empty) when the
-  // file was already exhausted, so that nothing past the end is mistaken for a line of the file.
+  // file was already exhausted, so that nothing past the end is mistaken for a line of the file;
+  // false too when a read fails, and every later call with it.
   bool Leer(std::string& linea) {
     linea.clear();
     return Avanzar(&linea);
@@ -76,6 +74,9 @@ class TLector {
   // Goes past the next line without keeping it; false as Leer.
   bool Saltar() { return Avanzar(nullptr); }
 
+  // The failed read that ended the file early, if one did.
+  const std::optional<EErrorArchivo>& Error() const { return error_; }
+
  private:
   static constexpr std::size_t kBloque = 64 * 1024;
 
@@ -83,9 +84,16 @@ class TLector {
     bool hayLinea = false;
     for (;;) {
       if (pos_ == lleno_) {
-        if (agotado_) return hayLinea;
-        lleno_ = archivo_->Leer(bloque_.get(), kBloque);
+        if (agotado_) return hayLinea && !error_;
+        int error = 0;
+        lleno_ = archivo_->Leer(bloque_.get(), kBloque, error);
         pos_ = 0;
+        if (error != 0) {
+          error_ = EErrorArchivo(error);
+          lleno_ = 0;
+          agotado_ = true;
+          return false;
+        }
         if (lleno_ == 0) {
           agotado_ = true;
           return hayLinea;
@@ -123,6 +131,7 @@ class TLector {
   std::size_t pos_ = 0;
   std::size_t lleno_ = 0;
   bool agotado_ = false;
+  std::optional<EErrorArchivo> error_;
 };
 
 // Goes past the installer and description of a record that did not match and reads its
@@ -143,41 +152,48 @@ bool MismoNombre(std::string_view a, std::string_view b) {
   return true;
 }
 
-TResultadoLista LeerLista(const TRuta& carpeta, const TReceptorLista& receptor) {
-  std::unique_ptr<TArchivo> archivo;
-  try {
-    archivo = abrirCatalogo(RutaCatalogo(carpeta));
-  } catch (const EErrorArchivo&) {
-    return TResultadoLista::Falta;
-  }
+TResultado<TResultadoLista> LeerLista(const TRuta& carpeta, const TReceptorLista& receptor) {
+  int error = 0;
+  std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
+  if (!archivo) return {TResultadoLista::Falta, std::nullopt};
   TLector lector(std::move(archivo));
   std::string linea;
   lector.Leer(linea);
-  if (linea.empty()) return TResultadoLista::Vacio;
+  if (lector.Error()) return {TResultadoLista::Falta, lector.Error()};
+  if (linea.empty()) return {TResultadoLista::Vacio, std::nullopt};
   if (receptor.Titulo) receptor.Titulo(linea);
   do {
     if (!lector.Leer(linea)) break;
     if (receptor.Nombre) receptor.Nombre(linea);
   } while (SiguienteRegistro(lector, linea));
-  return TResultadoLista::Cargado;
+  return {TResultadoLista::Cargado, lector.Error()};
 }
 
-std::optional<std::string> BuscarInstalador(const TRuta& carpeta, std::string_view nombre) {
-  TLector lector(abrirCatalogo(RutaCatalogo(carpeta)));
+TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
+                                                        std::string_view nombre) {
+  int error = 0;
+  std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
+  if (!archivo) return {std::nullopt, EErrorArchivo(error)};
+  TLector lector(std::move(archivo));
   lector.Saltar();
   std::string linea;
   do {
     if (!lector.Leer(linea)) break;
     if (MismoNombre(linea, nombre)) {
       lector.Leer(linea);
-      return linea;
+      if (lector.Error()) break;
+      return {linea, std::nullopt};
     }
   } while (SiguienteRegistro(lector, linea));
-  return std::nullopt;
+  return {std::nullopt, lector.Error()};
 }
 
-std::optional<TInformacion> BuscarInformacion(const TRuta& carpeta, std::string_view nombre) {
-  TLector lector(abrirCatalogo(RutaCatalogo(carpeta)));
+TResultado<std::optional<TInformacion>> BuscarInformacion(const TRuta& carpeta,
+                                                          std::string_view nombre) {
+  int error = 0;
+  std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
+  if (!archivo) return {std::nullopt, EErrorArchivo(error)};
+  TLector lector(std::move(archivo));
   TInformacion info;
   lector.Leer(info.Titulo);
   std::string separador;
@@ -186,10 +202,11 @@ std::optional<TInformacion> BuscarInformacion(const TRuta& carpeta, std::string_
     if (MismoNombre(info.Nombre, nombre)) {
       lector.Saltar();
       lector.Leer(info.Descripcion);
-      return info;
+      if (lector.Error()) break;
+      return {std::move(info), std::nullopt};
     }
   } while (SiguienteRegistro(lector, separador));
-  return std::nullopt;
+  return {std::nullopt, lector.Error()};
 }
 
 }  // namespace UnidadCatalogo
