@@ -18,7 +18,8 @@
 
 namespace ui::gtk {
 // Where a list entry sorts: its collation keys without and with case and accents, then the order
-// of adding.
+// of adding. Most entries have no accents to tell apart: then the second key is the first one and
+// is left empty.
 struct RowKey {
   std::string primary;
   std::string secondary;
@@ -46,6 +47,8 @@ struct ui::NativeControl {
   // logarithmic time.
   GSequence* collationKeys = nullptr;
   std::uint64_t keySerial = 0;
+  // Lists: entries are being added while the tree view shows no store (the store is referenced).
+  bool storeDetached = false;
 
   std::string text;
   TFontSpec font;
@@ -119,6 +122,8 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
 GtkWidget* NewWrapper(NativeControl* c);
 
 gint CompareRows(gconstpointer a, gconstpointer b, gpointer);
+// Gives a list's tree view its store back after a run of additions.
+void AttachStore(NativeControl* c);
 void DeleteRowKey(gpointer key);
 
 // Per kind; each creates c->inner (and more) inside c->outer.
