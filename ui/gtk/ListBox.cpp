@@ -176,14 +176,14 @@ int ListAdd(Handle list, const std::string& text) {
   // end, after one comparison rather than a search.
   GSequence* keys = list->collationKeys;
   GSequenceIter* end = g_sequence_get_end_iter(keys);
-  GSequenceIter* at =
-      !g_sequence_iter_is_begin(end) &&
-              ui::gtk::CompareRows(g_sequence_get(g_sequence_iter_prev(end)), key, nullptr) < 0
-          ? g_sequence_append(keys, key)
-          : g_sequence_insert_sorted(keys, key, ui::gtk::CompareRows, nullptr);
+  const bool last =
+      g_sequence_iter_is_begin(end) ||
+      ui::gtk::CompareRows(g_sequence_get(g_sequence_iter_prev(end)), key, nullptr) < 0;
+  GSequenceIter* at = last ? g_sequence_append(keys, key)
+                           : g_sequence_insert_sorted(keys, key, ui::gtk::CompareRows, nullptr);
   const int index = g_sequence_iter_get_position(at);
   ui::gtk::DetachStore(list);
-  gtk_list_store_insert_with_values(list->store, nullptr, index, 0, valid, -1);
+  gtk_list_store_insert_with_values(list->store, nullptr, last ? -1 : index, 0, valid, -1);
   g_free(valid);
   return index;
 }
