@@ -27,13 +27,10 @@ div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "== Size"
 bytes=$(stat -c %s "$exe")
 bare=$(stat -c %s "$work/bare.exe")
-baseline=$(stat -c %s "$work/baseline.exe")
 printf 'autorun.exe      %7d bytes  %6.1f KiB  %s of 128 KiB (goal: at most 1.00): %s\n' "$bytes" \
   "$(div "$bytes" 1024)" "$(div "$bytes" 131072)" "$([[ $bytes -le 131072 ]] && echo met || echo missed)"
 printf 'bare window      %7d bytes  %6.1f KiB  autorun.exe is %sx its size\n' "$bare" \
   "$(div "$bare" 1024)" "$(div "$bytes" "$bare")"
-printf 'baseline window  %7d bytes  %6.1f KiB  autorun.exe is %sx its size\n' "$baseline" \
-  "$(div "$baseline" 1024)" "$(div "$bytes" "$baseline")"
 printf 'read at 1x CD speed (150 KB/s): %.0f ms\n' "$(div "$bytes" 150)"
 echo "sections:"
 i686-w64-mingw32-size -A "$exe" | awk '$1 ~ /^\./ && $1 != ".bss" {printf "  %-9s %7d bytes\n", $1, $2}'
