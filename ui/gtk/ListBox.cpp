@@ -2,6 +2,7 @@
 // locale's collation. Each row's collation key is kept beside the store, so that adding an entry
 // costs one binary search of plain byte comparisons.
 #include <algorithm>
+#include <cstring>
 
 #include "Native.h"
 
@@ -67,10 +68,10 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
 gint CompareRows(gconstpointer a, gconstpointer b, gpointer) {
   const auto* x = static_cast<const RowKey*>(a);
   const auto* y = static_cast<const RowKey*>(b);
-  if (int c = x->primary.compare(y->primary)) return c;
-  const std::string& xs = x->secondary.empty() ? x->primary : x->secondary;
-  const std::string& ys = y->secondary.empty() ? y->primary : y->secondary;
-  if (int c = xs.compare(ys)) return c;
+  if (int c = std::strcmp(x->primary, y->primary)) return c;
+  if (int c = std::strcmp(x->secondary ? x->secondary : x->primary,
+                          y->secondary ? y->secondary : y->primary))
+    return c;
   return x->serial < y->serial ? -1 : x->serial > y->serial ? 1 : 0;
 }
 
@@ -168,9 +169,7 @@ int ListAdd(Handle list, const std::string& text) {
   gchar* primary = g_utf8_collate_key(accents ? base.c_str() : folded, -1);
   gchar* secondary = accents ? g_utf8_collate_key(folded, -1) : nullptr;
   // The serial puts an entry after those that collate equal, as a sorted Windows list box does.
-  auto* key = new ui::gtk::RowKey{primary, secondary ? secondary : "", ++list->keySerial};
-  g_free(primary);
-  g_free(secondary);
+  auto* key = new ui::gtk::RowKey(primary, secondary, ++list->keySerial);
   g_free(folded);
   // Catalogues mostly come in order: an entry that sorts after the last one goes straight to the
   // end, after one comparison rather than a search.

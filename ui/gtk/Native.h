@@ -19,11 +19,18 @@
 namespace ui::gtk {
 // Where a list entry sorts: its collation keys without and with case and accents, then the order
 // of adding. Most entries have no accents to tell apart: then the second key is the first one and
-// is left empty.
+// is not kept. The keys are GLib's, freed with the row.
 struct RowKey {
-  std::string primary;
-  std::string secondary;
+  gchar* primary;
+  gchar* secondary;  // nullptr: the same as primary
   std::uint64_t serial;
+  RowKey(gchar* p, gchar* s, std::uint64_t n) : primary(p), secondary(s), serial(n) {}
+  RowKey(const RowKey&) = delete;
+  RowKey& operator=(const RowKey&) = delete;
+  ~RowKey() {
+    g_free(primary);
+    g_free(secondary);
+  }
 };
 }  // namespace ui::gtk
 
