@@ -35,9 +35,12 @@ TEntrada entrada;
 
 class TArchivoMemoria final : public TArchivo {
  public:
-  std::size_t Leer(char* destino, std::size_t tam) override {
+  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
     const std::size_t fin = entrada.falla ? entrada.limite : entrada.bytes.size();
-    if (entrada.falla && pos_ >= fin) throw EErrorArchivo(kFallo);
+    if (entrada.falla && pos_ >= fin) {
+      error = kFallo;
+      return 0;
+    }
     std::size_t n = std::min({tam, entrada.trozo, fin - pos_});
     entrada.bytes.copy(destino, n, pos_);
     pos_ += n;
@@ -48,7 +51,7 @@ class TArchivoMemoria final : public TArchivo {
   std::size_t pos_ = 0;
 };
 
-std::unique_ptr<TArchivo> AbrirMemoria(const TRuta&) {
+std::unique_ptr<TArchivo> AbrirMemoria(const TRuta&, int&) {
   return std::make_unique<TArchivoMemoria>();
 }
 
@@ -173,12 +176,12 @@ TRuta carpeta;
 
 TLista ListaReal() {
   TLista r;
-  try {
-    r.resultado = LeerLista(carpeta, {.Titulo = [&](auto& t) { r.entregado.push_back(t); },
-                                      .Nombre = [&](auto& n) { r.entregado.push_back(n); }});
-  } catch (const EErrorArchivo& e) {
-    r.error = e.Code();
-  }
+  const auto lista = LeerLista(carpeta, {.Titulo = [&](auto& t) { r.entregado.push_back(t); },
+                                         .Nombre = [&](auto& n) { r.entregado.push_back(n); }});
+  if (lista.error)
+    r.error = lista.error->Code();
+  else
+    r.resultado = lista.valor;
   return r;
 }
 
@@ -193,16 +196,12 @@ void CompararBusqueda(const TModelo& m, std::string_view nombre) {
   const TBusqueda esperado = BusquedaModelo(m, nombre);
   // The two searches fail separately: the installer scan stops one line sooner.
   TBusqueda instalador, informacion;
-  try {
-    instalador.instalador = BuscarInstalador(carpeta, nombre);
-  } catch (const EErrorArchivo& e) {
-    instalador.error = e.Code();
-  }
-  try {
-    informacion.info = BuscarInformacion(carpeta, nombre);
-  } catch (const EErrorArchivo& e) {
-    informacion.error = e.Code();
-  }
+  const auto buscado = BuscarInstalador(carpeta, nombre);
+  instalador.instalador = buscado.valor;
+  if (buscado.error) instalador.error = buscado.error->Code();
+  const auto informado = BuscarInformacion(carpeta, nombre);
+  informacion.info = informado.valor;
+  if (informado.error) informacion.error = informado.error->Code();
   const bool hallado = esperado.instalador.has_value();
   Comparar(instalador.instalador == esperado.instalador &&
                instalador.error == (hallado ? 0 : esperado.error),

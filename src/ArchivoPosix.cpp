@@ -81,11 +81,14 @@ class TArchivoPosix final : public TArchivo {
   TArchivoPosix& operator=(const TArchivoPosix&) = delete;
   ~TArchivoPosix() override { ::close(fd_); }
 
-  std::size_t Leer(char* destino, std::size_t tam) override {
+  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
     for (;;) {
       const ssize_t leidos = ::read(fd_, destino, tam);
       if (leidos >= 0) return static_cast<std::size_t>(leidos);
-      if (errno != EINTR) throw EErrorArchivo(CodigoWindows(errno));
+      if (errno != EINTR) {
+        error = CodigoWindows(errno);
+        return 0;
+      }
     }
   }
 
@@ -95,21 +98,25 @@ class TArchivoPosix final : public TArchivo {
 
 }  // namespace
 
-std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta) {
-  if (ruta.find('\0') != TRuta::npos) throw EErrorArchivo(123);  // ERROR_INVALID_NAME
+std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
+  if (ruta.find('\0') != TRuta::npos) {
+    error = 123;  // ERROR_INVALID_NAME
+    return nullptr;
+  }
   int fd;
   do {
     fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    const int error = errno;
-    throw EErrorArchivo(error == ENOENT ? CodigoNoEncontrado(ruta) : CodigoWindows(error));
+    error = errno == ENOENT ? CodigoNoEncontrado(ruta) : CodigoWindows(errno);
+    return nullptr;
   }
   auto archivo = std::make_unique<TArchivoPosix>(fd);
   // A folder opens here, but not on Windows: refuse it at once, as Windows does.
   struct stat datos;
   if (::fstat(fd, &datos) == 0 && S_ISDIR(datos.st_mode)) {
-    throw EErrorArchivo(codigo::kAccesoDenegado);
+    error = codigo::kAccesoDenegado;
+    return nullptr;
   }
   return archivo;
 }

@@ -13,13 +13,14 @@ class TArchivoWin32 final : public TArchivo {
   TArchivoWin32& operator=(const TArchivoWin32&) = delete;
   ~TArchivoWin32() override { ::CloseHandle(archivo_); }
 
-  std::size_t Leer(char* destino, std::size_t tam) override {
+  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
     const DWORD pedidos = tam > 0x40000000 ? 0x40000000 : static_cast<DWORD>(tam);
     DWORD leidos = 0;
     if (!::ReadFile(archivo_, destino, pedidos, &leidos, nullptr)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
-      throw EErrorArchivo(static_cast<int>(error));
+      const DWORD codigo = ::GetLastError();
+      if (codigo != ERROR_HANDLE_EOF && codigo != ERROR_BROKEN_PIPE)
+        error = static_cast<int>(codigo);
+      return 0;
     }
     return leidos;
   }
@@ -30,14 +31,20 @@ class TArchivoWin32 final : public TArchivo {
 
 }  // namespace
 
-std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta) {
+std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
   // CreateFileW would stop at an embedded NUL and open another file.
-  if (ruta.find(L'\0') != TRuta::npos) throw EErrorArchivo(ERROR_INVALID_NAME);
+  if (ruta.find(L'\0') != TRuta::npos) {
+    error = ERROR_INVALID_NAME;
+    return nullptr;
+  }
   // Others may keep the catalogue open, even for writing: it is read as it is at this moment.
   const HANDLE archivo = ::CreateFileW(
       ruta.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (archivo == INVALID_HANDLE_VALUE) throw EErrorArchivo(static_cast<int>(::GetLastError()));
+  if (archivo == INVALID_HANDLE_VALUE) {
+    error = static_cast<int>(::GetLastError());
+    return nullptr;
+  }
   return std::make_unique<TArchivoWin32>(archivo);
 }
 

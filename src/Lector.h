@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Archivo.h"
+#include "UnidadCatalogo.h"
 
 namespace UnidadCatalogo {
 
@@ -31,11 +33,15 @@ class TLector {
   ~TLector();
 
   // The next line, without its terminator and without any CR. False (and `linea` empty) when the
-  // file was already exhausted, so that nothing past the end is mistaken for a line of the file.
+  // file was already exhausted, so that nothing past the end is mistaken for a line of the file;
+  // false too when a read fails, and with every later call.
   bool Leer(std::string& linea, TDetalleLinea* detalle = nullptr);
 
   // Goes past the next line without keeping it; false as Leer.
   bool Saltar();
+
+  // The failed read that ended the file early, if one did.
+  const std::optional<EErrorArchivo>& Error() const { return error_; }
 
  private:
   static constexpr std::size_t kBloque = 64 * 1024;
@@ -47,6 +53,7 @@ class TLector {
   std::size_t pos_ = 0;
   std::size_t lleno_ = 0;
   bool agotado_ = false;
+  std::optional<EErrorArchivo> error_;
 };
 
 }  // namespace UnidadCatalogo

@@ -15,9 +15,6 @@ namespace UnidadCatalogo {
 
 TAbrirArchivo abrirCatalogo = AbrirArchivo;
 
-EErrorArchivo::EErrorArchivo(int codigo)
-    : std::runtime_error(TextoErrorArchivo(codigo)), codigo_(codigo) {}
-
 std::string TextoErrorArchivo(int codigo) {
   switch (codigo) {
     case 2:
@@ -92,9 +89,16 @@ bool TLector::Avanzar(std::string* linea, TDetalleLinea* detalle) {
   bool crAlFinal = false;
   for (;;) {
     if (pos_ == lleno_) {
-      if (agotado_) return hayLinea;
-      lleno_ = archivo_->Leer(bloque_.get(), kBloque);
+      if (agotado_) return hayLinea && !error_;
+      int error = 0;
+      lleno_ = archivo_->Leer(bloque_.get(), kBloque, error);
       pos_ = 0;
+      if (error != 0) {
+        error_ = EErrorArchivo(error);
+        lleno_ = 0;
+        agotado_ = true;
+        return false;
+      }
       if (lleno_ == 0) {
         agotado_ = true;
         return hayLinea;
@@ -147,41 +151,48 @@ bool MismoNombre(std::string_view a, std::string_view b) {
   return true;
 }
 
-TResultadoLista LeerLista(const TRuta& carpeta, const TReceptorLista& receptor) {
-  std::unique_ptr<TArchivo> archivo;
-  try {
-    archivo = abrirCatalogo(RutaCatalogo(carpeta));
-  } catch (const EErrorArchivo&) {
-    return TResultadoLista::Falta;
-  }
+TResultado<TResultadoLista> LeerLista(const TRuta& carpeta, const TReceptorLista& receptor) {
+  int error = 0;
+  std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
+  if (!archivo) return {TResultadoLista::Falta, std::nullopt};
   TLector lector(std::move(archivo));
   std::string linea;
   lector.Leer(linea);
-  if (linea.empty()) return TResultadoLista::Vacio;
+  if (lector.Error()) return {TResultadoLista::Falta, lector.Error()};
+  if (linea.empty()) return {TResultadoLista::Vacio, std::nullopt};
   if (receptor.Titulo) receptor.Titulo(linea);
   do {
     if (!lector.Leer(linea)) break;
     if (receptor.Nombre) receptor.Nombre(linea);
   } while (SiguienteRegistro(lector, linea));
-  return TResultadoLista::Cargado;
+  return {TResultadoLista::Cargado, lector.Error()};
 }
 
-std::optional<std::string> BuscarInstalador(const TRuta& carpeta, std::string_view nombre) {
-  TLector lector(abrirCatalogo(RutaCatalogo(carpeta)));
+TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
+                                                        std::string_view nombre) {
+  int error = 0;
+  std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
+  if (!archivo) return {std::nullopt, EErrorArchivo(error)};
+  TLector lector(std::move(archivo));
   lector.Saltar();
   std::string linea;
   do {
     if (!lector.Leer(linea)) break;
     if (MismoNombre(linea, nombre)) {
       lector.Leer(linea);
-      return linea;
+      if (lector.Error()) break;
+      return {linea, std::nullopt};
     }
   } while (SiguienteRegistro(lector, linea));
-  return std::nullopt;
+  return {std::nullopt, lector.Error()};
 }
 
-std::optional<TInformacion> BuscarInformacion(const TRuta& carpeta, std::string_view nombre) {
-  TLector lector(abrirCatalogo(RutaCatalogo(carpeta)));
+TResultado<std::optional<TInformacion>> BuscarInformacion(const TRuta& carpeta,
+                                                          std::string_view nombre) {
+  int error = 0;
+  std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
+  if (!archivo) return {std::nullopt, EErrorArchivo(error)};
+  TLector lector(std::move(archivo));
   TInformacion info;
   lector.Leer(info.Titulo);
   std::string separador;
@@ -190,10 +201,11 @@ std::optional<TInformacion> BuscarInformacion(const TRuta& carpeta, std::string_
     if (MismoNombre(info.Nombre, nombre)) {
       lector.Saltar();
       lector.Leer(info.Descripcion);
-      return info;
+      if (lector.Error()) break;
+      return {std::move(info), std::nullopt};
     }
   } while (SiguienteRegistro(lector, separador));
-  return std::nullopt;
+  return {std::nullopt, lector.Error()};
 }
 
 }  // namespace UnidadCatalogo

@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,19 +35,28 @@ namespace UnidadCatalogo {
 // A path in the system's own form (UTF-16 on Windows, bytes elsewhere).
 using TRuta = std::filesystem::path::string_type;
 
+// The Spanish text for a file error number (UTF-8): "Archivo no encontrado" for 2, ...,
+// "Error E/S %d" for numbers without a text of their own.
+std::string TextoErrorArchivo(int codigo);
+
 // A failed file operation. Code() is a Windows system error number.
-class EErrorArchivo : public std::runtime_error {
+class EErrorArchivo {
  public:
-  explicit EErrorArchivo(int codigo);
+  explicit EErrorArchivo(int codigo) : codigo_(codigo) {}
   int Code() const { return codigo_; }
+  // What the general error report shows.
+  std::string Message() const { return TextoErrorArchivo(codigo_); }
 
  private:
   int codigo_;
 };
 
-// The Spanish text for a file error number (UTF-8): "Archivo no encontrado" for 2, ...,
-// "Error E/S %d" for numbers without a text of their own.
-std::string TextoErrorArchivo(int codigo);
+// What a scan yields, or the file error that stopped it part-way (then `valor` means nothing).
+template <class T>
+struct TResultado {
+  T valor{};
+  std::optional<EErrorArchivo> error;
+};
 
 // Windows error numbers that the reader produces on every system.
 namespace codigo {
@@ -78,13 +86,14 @@ struct TReceptorLista {
 };
 
 // The list scan. Falta: the catalogue cannot be opened; Vacio: its title line is empty (nothing
-// handed over); Cargado: every record up to "FIN" handed over. Throws EErrorArchivo when a read
-// fails part-way, after whatever it handed over already.
-TResultadoLista LeerLista(const TRuta& carpeta, const TReceptorLista& receptor);
+// handed over); Cargado: every record up to "FIN" handed over. The error when a read fails
+// part-way, after whatever it handed over already.
+TResultado<TResultadoLista> LeerLista(const TRuta& carpeta, const TReceptorLista& receptor);
 
 // The installer line of the first record whose name matches, or nothing.
-// Throws EErrorArchivo when the catalogue cannot be opened or read.
-std::optional<std::string> BuscarInstalador(const TRuta& carpeta, std::string_view nombre);
+// The error when the catalogue cannot be opened or read.
+TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
+                                                        std::string_view nombre);
 
 struct TInformacion {
   std::string Titulo;
@@ -93,7 +102,8 @@ struct TInformacion {
 };
 
 // The title, the name as written and the description of the first record whose name matches,
-// or nothing. Throws EErrorArchivo when the catalogue cannot be opened or read.
-std::optional<TInformacion> BuscarInformacion(const TRuta& carpeta, std::string_view nombre);
+// or nothing. The error when the catalogue cannot be opened or read.
+TResultado<std::optional<TInformacion>> BuscarInformacion(const TRuta& carpeta,
+                                                          std::string_view nombre);
 
 }  // namespace UnidadCatalogo

@@ -165,14 +165,18 @@ TRuta TFrmPrincipal::Carpeta() const {
 
 void TFrmPrincipal::FormCreate() {
   const TRuta carpeta = Carpeta();
-  const TResultadoLista resultado =
+  const auto lista =
       LeerLista(carpeta, {.Titulo =
                               [this](const std::string& titulo) {
                                 SetCaption("CD/DVD: " + FromCatalogue(titulo));
                                 Lista->Clear();
                               },
                           .Nombre = [this](const std::string& nombre) { Lista->Add(nombre); }});
-  switch (resultado) {
+  if (lista.error) {
+    Application->ShowError(lista.error->Message());
+    return;
+  }
+  switch (lista.valor) {
     case TResultadoLista::Falta:
       Application->MessageBox(
           "No existe el fichero de información: \r\r" + DisplayPath(RutaCatalogo(carpeta)),
@@ -210,14 +214,18 @@ void TFrmPrincipal::Button2Click() {
   }
   const TRuta carpeta = Carpeta();
   const auto instalador = BuscarInstalador(carpeta, Lista->Item(i));
-  if (!instalador) {
+  if (instalador.error) {
+    Application->ShowError(instalador.error->Message());
+    return;
+  }
+  if (!instalador.valor) {
     Application->MessageBox(
         "No se ha encontrado en el fichero de instalación de la aplicación seleccionada.",
         "No se puede instalar...", MsgIcon::Warning);
     return;
   }
   // The whole line names the file; it is opened, never run as a command line.
-  Application->ShellExecute(carpeta + NativeFromCatalogue(*instalador));
+  Application->ShellExecute(carpeta + NativeFromCatalogue(*instalador.valor));
 }
 
 void TFrmPrincipal::ListaDblClick() {
@@ -245,7 +253,12 @@ void TFrmPrincipal::Button3Click() {
   struct Olvidar {
     ~Olvidar() { FormInformacion = nullptr; }
   } olvidar;
-  const auto info = BuscarInformacion(Carpeta(), Lista->Item(i));
+  const auto busqueda = BuscarInformacion(Carpeta(), Lista->Item(i));
+  if (busqueda.error) {
+    Application->ShowError(busqueda.error->Message());
+    return;
+  }
+  const auto& info = busqueda.valor;
   if (!info) {
     Application->MessageBox(
         "No se ha encontrado en el fichero de información de la aplicación seleccionada.",

@@ -65,7 +65,7 @@ void TControl::CreateHandle() {
   if (handle_ != nullptr) return;
   TForm* form = Form();
   if (form == nullptr || parent_ == nullptr)
-    throw std::logic_error("control without a form: " + Name);
+    std::__throw_logic_error(("control without a form: " + Name).c_str());
   if (ParentFont) Font = parent_->Font;
   Handle parentHandle = nullptr;
   if (parent_ != form) {
@@ -153,11 +153,11 @@ const std::string& BlockList::at(std::size_t index) const {
     if (index < block.size()) return block[index];
     index -= block.size();
   }
-  throw std::out_of_range("list index");
+  std::__throw_out_of_range("list index");
 }
 
 void BlockList::insert(std::size_t index, std::string item) {
-  if (index > size_) throw std::out_of_range("list index");
+  if (index > size_) std::__throw_out_of_range("list index");
   if (blocks_.empty()) blocks_.emplace_back();
   std::size_t b = 0;
   while (b + 1 < blocks_.size() && index > blocks_[b].size()) index -= blocks_[b++].size();

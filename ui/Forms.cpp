@@ -188,7 +188,7 @@ void TForm::ShowPopup(Point screen) {
 TApplication* Application = nullptr;
 
 TApplication::TApplication() : TComponent(nullptr) {
-  if (Application != nullptr) throw std::logic_error("one application at a time");
+  if (Application != nullptr) std::__throw_logic_error("one application at a time");
   Application = this;
 }
 
@@ -240,16 +240,20 @@ std::string ErrorReportText(const std::string& message) {
   return message;
 }
 
-void TApplication::ShowException(const std::exception& e) {
-  MessageBox(ErrorReportText(e.what()), title_, MsgIcon::Error);
+void TApplication::ShowError(const std::string& message) {
+  MessageBox(ErrorReportText(message), title_, MsgIcon::Error);
 }
 
 void TApplication::Guard(const std::function<void()>& handler) {
+#if __cpp_exceptions
   try {
     handler();
   } catch (const std::exception& e) {
     ShowException(e);
   }
+#else
+  handler();
+#endif
 }
 
 void TApplication::ShellExecute(const NativeString& file) {
@@ -277,7 +281,7 @@ TControl* NewControl(ControlKind kind, TComponent* owner) {
     case ControlKind::Splitter:
       return new TSplitter(owner);
   }
-  throw std::logic_error("unknown control kind");
+  std::__throw_logic_error("unknown control kind");
 }
 
 void ApplyControl(TForm* form, TControl* c, const char* parent, TAlign align, Rect bounds,
@@ -287,7 +291,7 @@ void ApplyControl(TForm* form, TControl* c, const char* parent, TAlign align, Re
   TWinControl* p = form;
   if (parent != nullptr) {
     p = dynamic_cast<TWinControl*>(form->FindComponent(parent));
-    if (p == nullptr) throw std::logic_error("parent not designed before " + c->Name);
+    if (p == nullptr) std::__throw_logic_error(("parent not designed before " + c->Name).c_str());
   }
   c->SetParent(p);
   c->Align = align;

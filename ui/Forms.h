@@ -78,7 +78,8 @@ class TForm : public TWinControl {
   template <class T>
   void Bind(T*& field, const char* name) {
     field = dynamic_cast<T*>(FindComponent(name));
-    if (field == nullptr) throw std::logic_error(std::string("no control named ") + name);
+    if (field == nullptr)
+      std::__throw_logic_error((std::string("no control named ") + name).c_str());
   }
 
  private:
@@ -116,9 +117,13 @@ class TApplication : public TComponent {
 
   void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon);
   // The general error report: the error's text, with a full stop added when its last character
-  // comes after '.', in a box with the error icon and the application's title.
-  void ShowException(const std::exception& e);
-  // Runs a handler; an error that leaves it goes to the general error report.
+  // comes after '.', in a box with the error icon and the application's title. Handlers report
+  // the errors they meet through it.
+  void ShowError(const std::string& message);
+  void ShowException(const std::exception& e) { ShowError(e.what()); }
+  // Runs a handler; an exception that leaves it goes to the general error report. (The Windows
+  // program is built without exceptions: there the standard library's failures end the process
+  // after the same report.)
   void Guard(const std::function<void()>& handler);
   void ShellExecute(const NativeString& file);
 

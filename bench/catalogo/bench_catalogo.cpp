@@ -87,7 +87,7 @@ void LeerLista(benchmark::State& state) {
                                                 .Nombre = [&](const std::string&) { ++nombres; }};
   for (auto _ : state) {
     nombres = 0;
-    if (UnidadCatalogo::LeerLista(c, receptor) != UnidadCatalogo::TResultadoLista::Cargado ||
+    if (UnidadCatalogo::LeerLista(c, receptor).valor != UnidadCatalogo::TResultadoLista::Cargado ||
         nombres != kRegistros) {
       state.SkipWithError("the list scan did not hand over every name");
     }
@@ -98,7 +98,7 @@ void LeerLista(benchmark::State& state) {
 void BuscarInstalador(benchmark::State& state) {
   const std::string c = CarpetaScan();
   for (auto _ : state) {
-    if (!UnidadCatalogo::BuscarInstalador(c, kUltimo)) state.SkipWithError("not found");
+    if (!UnidadCatalogo::BuscarInstalador(c, kUltimo).valor) state.SkipWithError("not found");
   }
   state.SetBytesProcessed(state.iterations() * tamano);
 }
@@ -106,7 +106,7 @@ void BuscarInstalador(benchmark::State& state) {
 void BuscarInformacion(benchmark::State& state) {
   const std::string c = CarpetaScan();
   for (auto _ : state) {
-    if (!UnidadCatalogo::BuscarInformacion(c, kUltimo)) state.SkipWithError("not found");
+    if (!UnidadCatalogo::BuscarInformacion(c, kUltimo).valor) state.SkipWithError("not found");
   }
   state.SetBytesProcessed(state.iterations() * tamano);
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the Linux program beside a minimal GTK 3 window program.
+# Start-up time and peak memory of the Linux program beside its baseline: the same main window
+# written directly against GTK 3 (baseline.c), built in this run.
 #
-# Both are built in this run and started the same way, on an X server of this script's own, over
-# several alternating rounds: the time from the start of the process until its main window is
-# mapped (for the menu: with the caption set and the list loaded from the example disc), and the
-# peak resident memory. Prints the medians and the ratios menu / minimal.
+# Both are started the same way, on an X server of this script's own, over alternating rounds, on
+# the example disc and on a catalogue of 10,000 names: the time from the start of the process
+# until its main window is mapped with its caption set and its list loaded, and the peak resident
+# memory. Prints the medians and the ratios menu / baseline.
 #   bench/gtk/startup.sh [ROUNDS]        AUTORUN=path/to/autorun to measure another build
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,10 +20,12 @@ fi
 work=$(mktemp -d)
 trap 'kill ${xvfb_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
-cc -O2 -o "$work/minimal" "$here/minimal.c" $(pkg-config --cflags --libs gtk+-3.0)
+cc -O2 -o "$work/baseline" "$here/baseline.c" $(pkg-config --cflags --libs gtk+-3.0)
 cc -O2 -o "$work/watch" "$here/watch.c" -lX11
-cp -r "$root/examples/disc" "$work/disc"
-cp "$AUTORUN" "$work/disc/autorun"
+mkdir -p "$work/small" "$work/large"
+cp -r "$root/examples/disc/." "$work/small/"
+"$root/bench/large-catalogue.sh" "$work/large/info.txt"
+for d in small large; do cp "$AUTORUN" "$work/$d/autorun"; done
 
 # An X server of our own, so that nothing else draws while we measure.
 for n in $(seq 700 799); do
@@ -37,29 +40,30 @@ done
 export NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 
+# Both set the caption from the catalogue's title once it is read.
+base() { "$work/watch" "CD/DVD: " "$work/baseline" "$work/$1"; }
+menu() { "$work/watch" "CD/DVD: " "$work/$1/autorun"; }
 # One round each first, to warm the file cache; then alternate.
-"$work/watch" "minimal" "$work/minimal" >/dev/null
-"$work/watch" "minimal" "$work/minimal" "Contenido del CD/DVD" >/dev/null
-"$work/watch" "CD/DVD: " "$work/disc/autorun" >/dev/null
-: >"$work/menu" >"$work/base" >"$work/text"
+for d in small large; do base $d >/dev/null; menu $d >/dev/null; done
+for d in small large; do : >"$work/base.$d"; : >"$work/menu.$d"; done
 for _ in $(seq "$rounds"); do
-  "$work/watch" "minimal" "$work/minimal" >>"$work/base"
-  "$work/watch" "minimal" "$work/minimal" "Contenido del CD/DVD" >>"$work/text"
-  "$work/watch" "CD/DVD: " "$work/disc/autorun" >>"$work/menu"
+  for d in small large; do
+    base $d >>"$work/base.$d"
+    menu $d >>"$work/menu.$d"
+  done
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-base_ms=$(cut -d' ' -f1 "$work/base" | median)
-menu_ms=$(cut -d' ' -f1 "$work/menu" | median)
-text_ms=$(cut -d' ' -f1 "$work/text" | median)
-base_kb=$(cut -d' ' -f2 "$work/base" | median)
-text_kb=$(cut -d' ' -f2 "$work/text" | median)
-menu_kb=$(cut -d' ' -f2 "$work/menu" | median)
-printf 'Start-up to mapped window, median of %d rounds\n' "$rounds"
-printf '  minimal GTK window              %8.1f ms   peak %7d KiB\n' "$base_ms" "$base_kb"
-printf '  minimal window with one label   %8.1f ms   peak %7d KiB\n' "$text_ms" "$text_kb"
-printf '  menu, list loaded               %8.1f ms   peak %7d KiB\n' "$menu_ms" "$menu_kb"
-awk -v a="$menu_ms" -v b="$base_ms" -v t="$text_ms" 'BEGIN {
-  printf "  time ratio   menu / minimal = %.2f (goal: within 1.20); menu / with label = %.2f\n", a / b, a / t }'
-awk -v a="$menu_kb" -v b="$base_kb" -v t="$text_kb" 'BEGIN {
-  printf "  memory ratio menu / minimal = %.2f; menu / with label = %.2f\n", a / b, a / t }'
+printf 'Start-up to mapped window with the list loaded, and peak memory: medians of %d rounds\n' "$rounds"
+for d in small large; do
+  label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
+  b_ms=$(cut -d' ' -f1 "$work/base.$d" | median)
+  m_ms=$(cut -d' ' -f1 "$work/menu.$d" | median)
+  b_kb=$(cut -d' ' -f2 "$work/base.$d" | median)
+  m_kb=$(cut -d' ' -f2 "$work/menu.$d" | median)
+  printf '  %s\n' "$label"
+  printf '    baseline (GTK directly)  %8.1f ms   peak %7d KiB\n' "$b_ms" "$b_kb"
+  printf '    menu                     %8.1f ms   peak %7d KiB\n' "$m_ms" "$m_kb"
+  awk -v a="$m_ms" -v b="$b_ms" -v x="$m_kb" -v y="$b_kb" 'BEGIN {
+    printf "    ratios menu / baseline: time %.3f, memory %.3f (goal: both within 1.05)\n", a / b, x / y }'
+done

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Size and start-up time of the Windows program under Wine, beside a bare Win32 window program
-# built in the same run with the same compiler and flags. Prints figures and ratios.
-#   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [runs, default 15]
+# Size and start-up time of the Windows program under Wine, beside two programs built in the same
+# run with the same compiler and flags: the same main window written directly against Win32
+# (baseline.cpp, the start-up baseline) and the barest window program (bare.cpp, for the size).
+# Start-up is measured on the example disc and on a catalogue of 10,000 names, in alternating
+# rounds; prints the medians and the ratios menu / baseline.
+#   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [rounds, default 3]
+#                          [starts per round, default 7]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 build=$(realpath "${1:-$root/build/win32}")
-runs=${2:-15}
+rounds=${2:-3}
+runs=${3:-7}
 exe="$build/autorun.exe"
 [[ -f "$exe" ]] || { echo "build the win32 preset first: $exe is missing" >&2; exit 1; }
 work=$(mktemp -d)
@@ -13,30 +19,29 @@ trap 'wineserver -k 2>/dev/null || true; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>
 
 # The same flags as the program: optimised for size, static, stripped.
 flags=(-Os -static -s -municode -DUNICODE -D_UNICODE)
-i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$root/bench/win32/bare.cpp" -o "$work/bare.exe"
-i686-w64-mingw32-g++ "${flags[@]}" "$root/bench/win32/measure.cpp" -o "$work/measure.exe"
+i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/bare.cpp" -o "$work/bare.exe"
+i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/baseline.cpp" -o "$work/baseline.exe"
+i686-w64-mingw32-g++ "${flags[@]}" "$here/measure.cpp" -o "$work/measure.exe"
 
+div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "== Size"
 bytes=$(stat -c %s "$exe")
 bare=$(stat -c %s "$work/bare.exe")
-div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-printf 'autorun.exe  %7d bytes  %6.1f KiB  (goal 256 KiB: %s)\n' "$bytes" "$(div "$bytes" 1024)" \
-  "$([[ $bytes -le 262144 ]] && echo met || echo missed)"
-printf 'bare window  %7d bytes  %6.1f KiB\n' "$bare" "$(div "$bare" 1024)"
+printf 'autorun.exe      %7d bytes  %6.1f KiB  %s of 128 KiB (goal: at most 1.00): %s\n' "$bytes" \
+  "$(div "$bytes" 1024)" "$(div "$bytes" 131072)" "$([[ $bytes -le 131072 ]] && echo met || echo missed)"
+printf 'bare window      %7d bytes  %6.1f KiB  autorun.exe is %sx its size\n' "$bare" \
+  "$(div "$bare" 1024)" "$(div "$bytes" "$bare")"
 printf 'read at 1x CD speed (150 KB/s): %.0f ms\n' "$(div "$bytes" 150)"
 echo "sections:"
 i686-w64-mingw32-size -A "$exe" | awk '$1 ~ /^\./ && $1 != ".bss" {printf "  %-9s %7d bytes\n", $1, $2}'
 echo "imports: $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%s ", $3}')"
 
-# Two discs: the example one, and one whose catalogue names 10,000 programs.
+# Two discs: the example one, and one whose catalogue names 10,000 programs; each program is
+# copied beside each catalogue.
 mkdir -p "$work/small" "$work/large"
 cp -r "$root/examples/disc/." "$work/small/"
-cp "$exe" "$work/small/" && cp "$exe" "$work/large/"
-{
-  printf 'Disco grande\r\n'
-  for i in $(seq 1 9999); do printf 'Programa %05d\r\nP%05d\\setup.exe\r\nDescripcion %d\r\n-\r\n' "$i" "$i" "$i"; done
-  printf 'Programa 10000\r\nP10000\\setup.exe\r\nDescripcion 10000\r\nFIN\r\n'
-} >"$work/large/info.txt"
+"$root/bench/large-catalogue.sh" "$work/large/info.txt"
+for d in small large; do cp "$exe" "$work/baseline.exe" "$work/$d/"; done
 
 # An X server and a Wine prefix of the benchmark's own.
 for n in $(seq 200 239); do
@@ -51,14 +56,28 @@ export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX="$work/prefix"
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 
-measure() { wine "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r'; }
-echo "== Start-up until the window is shown (and the list loaded), median and fastest of $runs, ms"
-# A first run of each warms the caches, so that every program is started from memory alike.
-measure "$work/bare.exe" BareWindow >/dev/null
-measure "$work/small/autorun.exe" AutoRunForm >/dev/null
-read -r b bmin < <(measure "$work/bare.exe" BareWindow)
-read -r s smin < <(measure "$work/small/autorun.exe" AutoRunForm)
-read -r l lmin < <(measure "$work/large/autorun.exe" AutoRunForm)
-printf 'bare window          %7.1f  (fastest %.1f)\n' "$b" "$bmin"
-printf 'autorun, example     %7.1f  (fastest %.1f)  ratio %.2f  (goal 1.2)\n' "$s" "$smin" "$(div "$s" "$b")"
-printf 'autorun, 10,000      %7.1f  (fastest %.1f)  ratio %.2f  (goal 2.0)\n' "$l" "$lmin" "$(div "$l" "$b")"
+# Prints the median of `runs` starts (until the window is shown with its list loaded), in ms.
+measure() { wine "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
+echo "== Start-up until the window is shown with its list loaded, ms"
+echo "   (median of $runs starts per round, $rounds alternating rounds: median of the rounds [range])"
+# A first start of each warms the caches, so that every program is started from memory alike.
+for d in small large; do
+  measure "$work/$d/baseline.exe" BaselineWindow >/dev/null
+  measure "$work/$d/autorun.exe" AutoRunForm >/dev/null
+done
+: >"$work/r.base.small" >"$work/r.menu.small" >"$work/r.base.large" >"$work/r.menu.large"
+for _ in $(seq "$rounds"); do
+  for d in small large; do
+    measure "$work/$d/baseline.exe" BaselineWindow >>"$work/r.base.$d"
+    measure "$work/$d/autorun.exe" AutoRunForm >>"$work/r.menu.$d"
+  done
+done
+median() { sort -n "$1" | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+range() { sort -n "$1" | awk 'NR==1 {a=$1} {b=$1} END {printf "[%.1f-%.1f]", a, b}'; }
+for d in small large; do
+  label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
+  b=$(median "$work/r.base.$d")
+  m=$(median "$work/r.menu.$d")
+  printf '%-13s baseline %7.1f %-13s  menu %7.1f %-13s  ratio menu / baseline %s (goal: within 1.05)\n' \
+    "$label" "$b" "$(range "$work/r.base.$d")" "$m" "$(range "$work/r.menu.$d")" "$(div "$m" "$b")"
+done

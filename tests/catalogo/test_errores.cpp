@@ -55,29 +55,30 @@ TEST(CatalogoErrorTest, TextForEachNumber) {
     EXPECT_EQ(UnidadCatalogo::TextoErrorArchivo(codigo), texto);
     const EErrorArchivo error(codigo);
     EXPECT_EQ(error.Code(), codigo);
-    EXPECT_STREQ(error.what(), texto);
+    EXPECT_EQ(error.Message(), texto);
   }
 }
 
-// Every search raises the error; the list scan reports the catalogue as missing.
+// The error number a scan ended with; 0 for none.
+template <class T>
+int Codigo(const UnidadCatalogo::TResultado<T>& resultado) {
+  return resultado.error ? resultado.error->Code() : 0;
+}
+
+// Every search yields the error; the list scan reports the catalogue as missing.
 void EsperarQueNoSeAbre(const UnidadCatalogo::TRuta& carpeta, int codigo) {
   bool llamado = false;
-  EXPECT_EQ(UnidadCatalogo::LeerLista(carpeta, {.Titulo = [&](auto&) { llamado = true; },
-                                                .Nombre = [&](auto&) { llamado = true; }}),
-            TResultadoLista::Falta);
+  const auto lista = UnidadCatalogo::LeerLista(carpeta, {.Titulo = [&](auto&) { llamado = true; },
+                                                         .Nombre = [&](auto&) { llamado = true; }});
+  EXPECT_EQ(lista.valor, TResultadoLista::Falta);
+  EXPECT_FALSE(lista.error);
   EXPECT_FALSE(llamado);
-  try {
-    UnidadCatalogo::BuscarInstalador(carpeta, "A");
-    ADD_FAILURE() << "BuscarInstalador did not throw";
-  } catch (const EErrorArchivo& e) {
-    EXPECT_EQ(e.Code(), codigo);
-  }
-  try {
-    UnidadCatalogo::BuscarInformacion(carpeta, "A");
-    ADD_FAILURE() << "BuscarInformacion did not throw";
-  } catch (const EErrorArchivo& e) {
-    EXPECT_EQ(e.Code(), codigo);
-  }
+  const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta, "A");
+  EXPECT_EQ(Codigo(instalador), codigo);
+  EXPECT_FALSE(instalador.valor);
+  const auto informacion = UnidadCatalogo::BuscarInformacion(carpeta, "A");
+  EXPECT_EQ(Codigo(informacion), codigo);
+  EXPECT_FALSE(informacion.valor);
 }
 
 TEST(CatalogoErrorTest, CatalogueThatCannotBeOpened) {
@@ -122,15 +123,20 @@ class TArchivoQueFalla final : public UnidadCatalogo::TArchivo {
  public:
   static inline std::size_t limite = 0;
 
-  static std::unique_ptr<TArchivo> Abrir(const UnidadCatalogo::TRuta& ruta) {
-    return std::make_unique<TArchivoQueFalla>(UnidadCatalogo::AbrirArchivo(ruta));
+  static std::unique_ptr<TArchivo> Abrir(const UnidadCatalogo::TRuta& ruta, int& error) {
+    auto real = UnidadCatalogo::AbrirArchivo(ruta, error);
+    if (!real) return nullptr;
+    return std::make_unique<TArchivoQueFalla>(std::move(real));
   }
 
   explicit TArchivoQueFalla(std::unique_ptr<TArchivo> real) : real_(std::move(real)) {}
 
-  std::size_t Leer(char* destino, std::size_t tam) override {
-    if (servidos_ >= limite) throw EErrorArchivo(UnidadCatalogo::codigo::kFalloLectura);
-    const std::size_t leidos = real_->Leer(destino, std::min(tam, limite - servidos_));
+  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
+    if (servidos_ >= limite) {
+      error = UnidadCatalogo::codigo::kFalloLectura;
+      return 0;
+    }
+    const std::size_t leidos = real_->Leer(destino, std::min(tam, limite - servidos_), error);
     servidos_ += leidos;
     return leidos;
   }
@@ -165,26 +171,30 @@ TEST_F(CatalogoLecturaQueFallaTest, ScansStopWithTheErrorAndCloseTheFile) {
     TArchivoQueFalla::limite = c.limite;
     const long antes = AbiertosAhora();
     std::vector<std::string> entregado;
-    try {
-      UnidadCatalogo::LeerLista(carpeta_.Carpeta(),
-                                {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
-                                 .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
-      ADD_FAILURE() << "LeerLista did not throw";
-    } catch (const EErrorArchivo& e) {
-      EXPECT_EQ(e.Code(), UnidadCatalogo::codigo::kFalloLectura);
-      EXPECT_STREQ(e.what(), "Error E/S 30");
-    }
+    const auto lista = UnidadCatalogo::LeerLista(
+        carpeta_.Carpeta(), {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
+                             .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
+    ASSERT_TRUE(lista.error);
+    EXPECT_EQ(lista.error->Code(), UnidadCatalogo::codigo::kFalloLectura);
+    EXPECT_EQ(lista.error->Message(), "Error E/S 30");
     EXPECT_EQ(entregado, c.entregado);
-    EXPECT_THROW(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "Cortado"), EErrorArchivo);
-    EXPECT_THROW(UnidadCatalogo::BuscarInformacion(carpeta_.Carpeta(), "Cortado"), EErrorArchivo);
+    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "Cortado")),
+              UnidadCatalogo::codigo::kFalloLectura);
+    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInformacion(carpeta_.Carpeta(), "Cortado")),
+              UnidadCatalogo::codigo::kFalloLectura);
     EXPECT_EQ(AbiertosAhora(), antes);
   }
   // A search that finds its record before the failing byte never meets the failure.
   TArchivoQueFalla::limite = catalogo.size() + 3;
-  EXPECT_EQ(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "b"), "b.exe");
+  const auto hallado = UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "b");
+  EXPECT_FALSE(hallado.error);
+  EXPECT_EQ(hallado.valor, "b.exe");
 }
 
 TEST(CatalogoErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build's catalogue reader has no exceptions to pass through";
+#endif
   prueba::TCarpetaTemporal carpeta;
   carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
   const long antes = AbiertosAhora();

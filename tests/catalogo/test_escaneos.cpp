@@ -51,7 +51,8 @@ TEST_P(LeerListaTest, HandsOverTitleAndNames) {
                                 entregado.push_back(t);
                               },
                           .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
-  EXPECT_EQ(resultado, c.resultado);
+  EXPECT_FALSE(resultado.error);
+  EXPECT_EQ(resultado.valor, c.resultado);
   EXPECT_EQ(entregado, c.entregado);
   EXPECT_EQ(titulos, c.entregado.empty() ? 0 : 1);
 }
@@ -144,13 +145,15 @@ TEST_P(BuscarTest, BothSearchesFindTheSameRecord) {
   carpeta.Escribir(c.bytes);
   const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta.Carpeta(), c.buscado);
   const auto info = UnidadCatalogo::BuscarInformacion(carpeta.Carpeta(), c.buscado);
-  ASSERT_EQ(instalador.has_value(), c.hallado.has_value());
-  ASSERT_EQ(info.has_value(), c.hallado.has_value());
+  ASSERT_FALSE(instalador.error);
+  ASSERT_FALSE(info.error);
+  ASSERT_EQ(instalador.valor.has_value(), c.hallado.has_value());
+  ASSERT_EQ(info.valor.has_value(), c.hallado.has_value());
   if (!c.hallado) return;
-  EXPECT_EQ(*instalador, c.hallado->instalador);
-  EXPECT_EQ(info->Titulo, c.hallado->titulo);
-  EXPECT_EQ(info->Nombre, c.hallado->nombre);
-  EXPECT_EQ(info->Descripcion, c.hallado->descripcion);
+  EXPECT_EQ(*instalador.valor, c.hallado->instalador);
+  EXPECT_EQ(info.valor->Titulo, c.hallado->titulo);
+  EXPECT_EQ(info.valor->Nombre, c.hallado->nombre);
+  EXPECT_EQ(info.valor->Descripcion, c.hallado->descripcion);
 }
 
 const std::string kDos =
@@ -250,15 +253,16 @@ TEST(CatalogoTest, ExampleDiscLoads) {
   std::vector<std::string> entregado;
   EXPECT_EQ(UnidadCatalogo::LeerLista(
                 disco, {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
-                        .Nombre = [&](const std::string& n) { entregado.push_back(n); }}),
+                        .Nombre = [&](const std::string& n) { entregado.push_back(n); }})
+                .valor,
             TResultadoLista::Cargado);
   ASSERT_EQ(entregado.size(), 5u);
   EXPECT_EQ(entregado[0], "Disco de demostraci\xF3n Mirvane 2004");
   // Every installer line names a file that the disc carries.
   for (std::size_t i = 1; i < entregado.size(); ++i) {
     const auto instalador = UnidadCatalogo::BuscarInstalador(disco, entregado[i]);
-    ASSERT_TRUE(instalador) << entregado[i];
-    std::string relativo = *instalador;
+    ASSERT_TRUE(instalador.valor) << entregado[i];
+    std::string relativo = *instalador.valor;
     std::replace(relativo.begin(), relativo.end(), '\\', '/');
     EXPECT_TRUE(std::filesystem::is_regular_file(disco + relativo)) << relativo;
   }

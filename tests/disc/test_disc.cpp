@@ -60,7 +60,7 @@ TEST(AutorunInf, LabelIsTheTitleWithoutControlBytes) {
 class Trozos final : public UnidadCatalogo::TArchivo {
  public:
   Trozos(std::string bytes, std::size_t trozo) : bytes_(std::move(bytes)), trozo_(trozo) {}
-  std::size_t Leer(char* destino, std::size_t tam) override {
+  std::size_t Leer(char* destino, std::size_t tam, int& /*error*/) override {
     const std::size_t n = std::min({tam, trozo_, bytes_.size() - pos_});
     std::memcpy(destino, bytes_.data() + pos_, n);
     pos_ += n;

@@ -308,9 +308,12 @@ class TArchivoQueFalla : public UnidadCatalogo::TArchivo {
  public:
   TArchivoQueFalla(std::unique_ptr<TArchivo> real, std::size_t bytes)
       : real_(std::move(real)), quedan_(bytes) {}
-  std::size_t Leer(char* destino, std::size_t tam) override {
-    if (quedan_ == 0) throw UnidadCatalogo::EErrorArchivo(UnidadCatalogo::codigo::kFalloLectura);
-    const std::size_t n = real_->Leer(destino, std::min(tam, quedan_));
+  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
+    if (quedan_ == 0) {
+      error = UnidadCatalogo::codigo::kFalloLectura;
+      return 0;
+    }
+    const std::size_t n = real_->Leer(destino, std::min(tam, quedan_), error);
     quedan_ -= n;
     return n;
   }
@@ -322,9 +325,9 @@ class TArchivoQueFalla : public UnidadCatalogo::TArchivo {
 
 TEST_F(Programa, AReadFailureWhileLoadingIsReportedAndTheWindowOpensWithWhatWasRead) {
   Escribir("Software 2004\nZeta\nz.exe\nZ.\n-\nAlfa\na.exe\nA.\nFIN\n");
-  UnidadCatalogo::abrirCatalogo = [](const UnidadCatalogo::TRuta& ruta) {
-    return std::unique_ptr<UnidadCatalogo::TArchivo>(
-        new TArchivoQueFalla(UnidadCatalogo::AbrirArchivo(ruta), 40));  // ends inside "a.exe"
+  UnidadCatalogo::abrirCatalogo = [](const UnidadCatalogo::TRuta& ruta, int& error) {
+    return std::unique_ptr<UnidadCatalogo::TArchivo>(new TArchivoQueFalla(
+        UnidadCatalogo::AbrirArchivo(ruta, error), 40));  // ends inside "a.exe"
   };
   bool checked = false;
   Ejecutar({h::Check([&] {

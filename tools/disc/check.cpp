@@ -242,13 +242,13 @@ class Checker {
     }
     UnidadCatalogo::TRuta carpeta = folder_.native();
     carpeta += fs::path::preferred_separator;
-    try {
-      lector_.emplace(UnidadCatalogo::abrirCatalogo(UnidadCatalogo::RutaCatalogo(carpeta)));
-      ReadCatalogue();
-    } catch (const UnidadCatalogo::EErrorArchivo& e) {
-      throw CheckFailure("cannot read " + DisplayName(catalogue) + " (system error " +
-                         std::to_string(e.Code()) + ")");
-    }
+    int error = 0;
+    auto archivo = UnidadCatalogo::abrirCatalogo(UnidadCatalogo::RutaCatalogo(carpeta), error);
+    if (!archivo) throw CheckFailure(CannotRead(catalogue, error));
+    lector_.emplace(std::move(archivo));
+    ReadCatalogue();
+    if (const auto& failed = lector_->Error())
+      throw CheckFailure(CannotRead(catalogue, failed->Code()));
     return result_;
   }
 
@@ -257,6 +257,11 @@ class Checker {
               std::string message) {
     ++(severity == Severity::Error ? result_.errors : result_.warnings);
     report_(Finding{line, column, severity, code, std::move(message)});
+  }
+
+  static std::string CannotRead(const fs::path& catalogue, int error) {
+    return "cannot read " + DisplayName(catalogue) + " (system error " + std::to_string(error) +
+           ")";
   }
 
   bool ReadRaw() {

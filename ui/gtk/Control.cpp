@@ -32,6 +32,8 @@ void Retire(NativeControl* c) {
   c->sink = nullptr;
   if (c->pointerGesture) g_object_unref(c->pointerGesture);
   if (c->collationKeys) g_sequence_free(c->collationKeys);
+  if (c->storeDetached) g_object_unref(c->store);
+  c->storeDetached = false;
   c->collationKeys = nullptr;
   c->pointerGesture = nullptr;
   g_idle_add(DeleteLater, c);

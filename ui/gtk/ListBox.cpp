@@ -2,6 +2,7 @@
 // locale's collation. Each row's collation key is kept beside the store, so that adding an entry
 // costs one binary search of plain byte comparisons.
 #include <algorithm>
+#include <cstring>
 
 #include "Native.h"
 
@@ -67,9 +68,42 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
 gint CompareRows(gconstpointer a, gconstpointer b, gpointer) {
   const auto* x = static_cast<const RowKey*>(a);
   const auto* y = static_cast<const RowKey*>(b);
-  if (int c = x->primary.compare(y->primary)) return c;
-  if (int c = x->secondary.compare(y->secondary)) return c;
+  if (int c = std::strcmp(x->primary, y->primary)) return c;
+  if (int c = std::strcmp(x->secondary ? x->secondary : x->primary,
+                          y->secondary ? y->secondary : y->primary))
+    return c;
   return x->serial < y->serial ? -1 : x->serial > y->serial ? 1 : 0;
+}
+
+namespace {
+
+// A tree view showing the store updates its rows after every addition; a run of additions (a
+// whole catalogue) goes faster into a store that no view shows, as long as nothing is selected
+// that the view would have to keep. The view gets the store back before anything asks about the
+// selection, and otherwise as soon as the run is over, before any input or drawing.
+gboolean AttachLater(gpointer data) {
+  auto* c = static_cast<NativeControl*>(data);
+  if (IsLive(c)) AttachStore(c);
+  return G_SOURCE_REMOVE;
+}
+
+void DetachStore(NativeControl* c) {
+  if (c->storeDetached) return;
+  GtkTreeView* tv = GTK_TREE_VIEW(c->inner);
+  if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(tv)) > 0) return;
+  g_object_ref(c->store);
+  gtk_tree_view_set_model(tv, nullptr);
+  c->storeDetached = true;
+  g_idle_add_full(G_PRIORITY_HIGH, AttachLater, c, nullptr);
+}
+
+}  // namespace
+
+void AttachStore(NativeControl* c) {
+  if (!c->storeDetached) return;
+  c->storeDetached = false;
+  gtk_tree_view_set_model(GTK_TREE_VIEW(c->inner), GTK_TREE_MODEL(c->store));
+  g_object_unref(c->store);
 }
 
 void DeleteRowKey(gpointer key) {
@@ -113,30 +147,42 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
 namespace ui::platform {
 
 int ListAdd(Handle list, const std::string& text) {
-  // GTK takes UTF-8 only; the layer hands over UTF-8, and anything else is made valid.
-  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  // GTK takes UTF-8 only; the layer hands over UTF-8, and anything else is made valid. Text in
+  // ASCII, most catalogues' names, is valid, and its case folding is ASCII's.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+  gchar* valid = ascii ? g_strdup(text.c_str())
+                       : g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
   // Compared first without case and accents, then with them: glibc's C and C.UTF-8 locales
   // would otherwise put every capital before every small letter and every accented initial after
   // z, where a list box orders words as a dictionary does.
-  gchar* folded = g_utf8_casefold(valid, -1);
-  gchar* decomposed = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
+  gchar* folded = ascii ? g_ascii_strdown(valid, -1) : g_utf8_casefold(valid, -1);
   std::string base;
-  for (const char* p = decomposed; p && *p; p = g_utf8_next_char(p))
-    if (g_unichar_combining_class(g_utf8_get_char(p)) == 0)
-      base.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
-  gchar* primary = g_utf8_collate_key(base.c_str(), -1);
-  gchar* secondary = g_utf8_collate_key(folded, -1);
+  if (!ascii) {
+    gchar* decomposed = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
+    for (const char* p = decomposed; p && *p; p = g_utf8_next_char(p))
+      if (g_unichar_combining_class(g_utf8_get_char(p)) == 0)
+        base.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+    g_free(decomposed);
+  }
+  const bool accents = !ascii && base != folded;
+  gchar* primary = g_utf8_collate_key(accents ? base.c_str() : folded, -1);
+  gchar* secondary = accents ? g_utf8_collate_key(folded, -1) : nullptr;
   // The serial puts an entry after those that collate equal, as a sorted Windows list box does.
-  auto* key = new ui::gtk::RowKey{primary, secondary, ++list->keySerial};
-  g_free(primary);
-  g_free(secondary);
-  g_free(decomposed);
+  auto* key = new ui::gtk::RowKey(primary, secondary, ++list->keySerial);
   g_free(folded);
-  GSequenceIter* at =
-      g_sequence_insert_sorted(list->collationKeys, key, ui::gtk::CompareRows, nullptr);
+  // Catalogues mostly come in order: an entry that sorts after the last one goes straight to the
+  // end, after one comparison rather than a search.
+  GSequence* keys = list->collationKeys;
+  GSequenceIter* end = g_sequence_get_end_iter(keys);
+  const bool last =
+      g_sequence_iter_is_begin(end) ||
+      ui::gtk::CompareRows(g_sequence_get(g_sequence_iter_prev(end)), key, nullptr) < 0;
+  GSequenceIter* at = last ? g_sequence_append(keys, key)
+                           : g_sequence_insert_sorted(keys, key, ui::gtk::CompareRows, nullptr);
   const int index = g_sequence_iter_get_position(at);
-  GtkTreeIter it;
-  gtk_list_store_insert_with_values(list->store, &it, index, 0, valid, -1);
+  ui::gtk::DetachStore(list);
+  gtk_list_store_insert_with_values(list->store, nullptr, last ? -1 : index, 0, valid, -1);
   g_free(valid);
   return index;
 }
@@ -148,6 +194,7 @@ void ListClear(Handle list) {
 }
 
 int ListGetSelected(Handle list) {
+  ui::gtk::AttachStore(list);
   GtkTreeModel* m = nullptr;
   GtkTreeIter it;
   if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(list->inner)), &m,
@@ -160,6 +207,7 @@ int ListGetSelected(Handle list) {
 }
 
 void ListSetSelected(Handle list, int index) {
+  ui::gtk::AttachStore(list);
   GtkTreeView* tv = GTK_TREE_VIEW(list->inner);
   GtkTreeSelection* sel = gtk_tree_view_get_selection(tv);
   if (index < 0 || index >= g_sequence_get_length(list->collationKeys)) {

@@ -18,11 +18,19 @@
 
 namespace ui::gtk {
 // Where a list entry sorts: its collation keys without and with case and accents, then the order
-// of adding.
+// of adding. Most entries have no accents to tell apart: then the second key is the first one and
+// is not kept. The keys are GLib's, freed with the row.
 struct RowKey {
-  std::string primary;
-  std::string secondary;
+  gchar* primary;
+  gchar* secondary;  // nullptr: the same as primary
   std::uint64_t serial;
+  RowKey(gchar* p, gchar* s, std::uint64_t n) : primary(p), secondary(s), serial(n) {}
+  RowKey(const RowKey&) = delete;
+  RowKey& operator=(const RowKey&) = delete;
+  ~RowKey() {
+    g_free(primary);
+    g_free(secondary);
+  }
 };
 }  // namespace ui::gtk
 
@@ -46,6 +54,8 @@ struct ui::NativeControl {
   // logarithmic time.
   GSequence* collationKeys = nullptr;
   std::uint64_t keySerial = 0;
+  // Lists: entries are being added while the tree view shows no store (the store is referenced).
+  bool storeDetached = false;
 
   std::string text;
   TFontSpec font;
@@ -119,6 +129,8 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
 GtkWidget* NewWrapper(NativeControl* c);
 
 gint CompareRows(gconstpointer a, gconstpointer b, gpointer);
+// Gives a list's tree view its store back after a run of additions.
+void AttachStore(NativeControl* c);
 void DeleteRowKey(gpointer key);
 
 // Per kind; each creates c->inner (and more) inside c->outer.
