@@ -8,9 +8,14 @@
 // that the program finds its catalogue and launches installers through wide paths. An installer
 // is the recorder program, which logs the path it was started from.
 #include <windows.h>
+// after windows.h
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -239,6 +244,64 @@ std::wstring IconKind(HWND box) {
   return red > 40 && red > yellow ? L"error" : yellow > 40 ? L"warning" : L"none";
 }
 
+// The columns that a text's ink covers: its first and one past its last, in a bitmap of the
+// given size read through get(x, y). The background is the colour most pixels have.
+std::pair<int, int> InkColumns(int width, int height,
+                               const std::function<COLORREF(int, int)>& get) {
+  std::map<COLORREF, int> colours;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) ++colours[get(x, y)];
+  }
+  COLORREF back = 0;
+  int most = 0;
+  for (const auto& [c, n] : colours) {
+    if (n > most) most = n, back = c;
+  }
+  int first = width, last = -1;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (get(x, y) != back) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+        break;
+      }
+    }
+  }
+  return {first, last + 1};
+}
+
+// How wide the ink of a window is on the screen.
+int InkWidthOnScreen(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  HDC screen = GetDC(nullptr);
+  const auto [first, end] = InkColumns(r.right - r.left, r.bottom - r.top, [&](int x, int y) {
+    return GetPixel(screen, r.left + x, r.top + y);
+  });
+  ReleaseDC(nullptr, screen);
+  return end - first;
+}
+
+// How wide the ink of a whole text is when a static control of the driver's own draws it on one
+// line in the given font, on the same screen.
+int DrawnWidth(const std::wstring& text, const wchar_t* face, int height) {
+  HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face);
+  HWND label = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", text.c_str(),
+                               WS_POPUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
+                               GetSystemMetrics(SM_CYSCREEN) - 4 * height, 40 * height, 3 * height,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ShowWindow(label, SW_SHOWNOACTIVATE);
+  UpdateWindow(label);
+  int width = 0;
+  WaitFor([&] { return (width = InkWidthOnScreen(label)) > 0; }, 3000);
+  DestroyWindow(label);
+  DeleteObject(font);
+  return width;
+}
+
 // Saves what the screen shows of a window as a 24-bit BMP file.
 bool Capture(HWND h, const std::wstring& path) {
   // Painted now, frame and children included; the program has answered before this returns.
@@ -424,6 +487,19 @@ void Lista(Program& p) {
     if (c == nullptr) c = Child(p.main, L"AutoRunPanel", t);
     if (c == nullptr) c = Child(p.main, L"Static", t);
     Check(c != nullptr && IsWindowVisible(c), "shows \"" + Utf8(t) + "\"");
+  }
+  // The web address is drawn whole, on one line: its ink is as wide as the full text's.
+  HWND web = Child(p.main, L"Static", L"https://www.mirvane.example/");
+  Check(web != nullptr, "shows the web address");
+  if (web != nullptr) {
+    Foreground(p.main);
+    RedrawWindow(p.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const int want = DrawnWidth(Text(web), L"MS Sans Serif", 11);
+    int got = 0;
+    WaitFor([&] { return (got = InkWidthOnScreen(web)) >= want - 1; }, 3000);
+    Check(got >= want - 1 && got <= want + 1,
+          "the web address is drawn whole: " + std::to_string(got) + " pixels of ink, " +
+              std::to_string(want) + " for the full text");
   }
   // Resting the pointer on a button shows its hint as a tool tip. (Which cursor it shows cannot
   // be told from another process under Wine: cursor handles are the process's own.)
@@ -624,6 +700,116 @@ void CatalogoVacio(Program& p) {
   Check(p.Exited(), "then the program ends");
 }
 
+// What one opening of the Information window costs the program and what it leaves behind.
+struct Opening {
+  double ms;         // from the request until the window is shown
+  SIZE_T memory;     // the process's private memory once it is closed again
+  DWORD handles;     // kernel handles
+  HICON big, small;  // the window's icons
+};
+
+SIZE_T PrivateMemory(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc),
+                            sizeof pmc)) {
+    return 0;
+  }
+  return pmc.PrivateUsage != 0 ? pmc.PrivateUsage : pmc.WorkingSetSize;
+}
+
+HICON WindowIcon(HWND h, WPARAM which) {
+  DWORD_PTR icon = 0;
+  SendMessageTimeoutW(h, WM_GETICON, which, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+  return reinterpret_cast<HICON>(icon);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Opens and closes the Information window many times (AUTORUN_SOAK times, 300 unless set) and
+// checks that nothing grows with the count: the window's icons are not made anew for each window,
+// and memory and handles stay flat within generous noise. Wine counts no GDI or USER objects
+// (GetGuiResources answers 0), so leaked icons show as handle values that keep changing. The
+// figures are printed; the time of one opening is reported, never checked.
+void Soak(Program& p) {
+  wchar_t env[32] = {};
+  const int count = GetEnvironmentVariableW(L"AUTORUN_SOAK", env, 32) ? _wtoi(env) : 300;
+  HWND button = Child(p.main, L"Button", L"I&nformación");
+  Foreground(p.main);
+  Click(ListItemCentre(p.list, 0));
+  std::vector<Opening> runs;
+  for (int i = 0; i < count; ++i) {
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND info = nullptr;
+    WaitFor([&] {
+      for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
+        if (h != p.main) info = h;
+      }
+      return info != nullptr;
+    });
+    QueryPerformanceCounter(&t1);
+    if (info == nullptr) {
+      Check(false, "opening " + std::to_string(i + 1) + " shows the information window");
+      DumpWindows(p.pi.dwProcessId);
+      return;
+    }
+    Opening o{};
+    o.ms =
+        1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
+    o.big = WindowIcon(info, ICON_BIG);
+    o.small = WindowIcon(info, ICON_SMALL);
+    PostMessageW(info, WM_CLOSE, 0, 0);
+    if (!WaitFor([&] { return IsWindowEnabled(p.main) && !IsWindow(info); })) {
+      Check(false, "opening " + std::to_string(i + 1) + ": the window closes again");
+      return;
+    }
+    DWORD handles = 0;
+    GetProcessHandleCount(p.pi.hProcess, &handles);
+    o.memory = PrivateMemory(p.pi.hProcess);
+    o.handles = handles;
+    runs.push_back(o);
+  }
+  // The first tenth settles caches; it is compared with the last tenth.
+  const std::size_t tenth = std::max<std::size_t>(runs.size() / 10, 1);
+  const auto span = [&](std::size_t from) {
+    std::vector<double> ms, mem, handles;
+    for (std::size_t i = from; i < from + tenth && i < runs.size(); ++i) {
+      ms.push_back(runs[i].ms);
+      mem.push_back(static_cast<double>(runs[i].memory) / 1024.0);
+      handles.push_back(runs[i].handles);
+    }
+    return std::tuple{Median(ms), Median(mem), Median(handles)};
+  };
+  const auto [msFirst, memFirst, handlesFirst] = span(tenth);
+  const auto [msLast, memLast, handlesLast] = span(runs.size() - tenth);
+  std::set<HICON> icons;
+  for (const Opening& o : runs) icons.insert({o.big, o.small});
+  std::printf("     %d openings; medians of the second tenth and of the last tenth:\n", count);
+  std::printf("     one opening %.1f ms -> %.1f ms\n", msFirst, msLast);
+  std::printf("     private memory %.0f KiB -> %.0f KiB\n", memFirst, memLast);
+  std::printf("     kernel handles %.0f -> %.0f\n", handlesFirst, handlesLast);
+  std::printf("     icon handles: first %p %p, last %p %p, %zu distinct values\n",
+              static_cast<void*>(runs.front().big), static_cast<void*>(runs.front().small),
+              static_cast<void*>(runs.back().big), static_cast<void*>(runs.back().small),
+              icons.size());
+  Check(runs.size() == static_cast<std::size_t>(count), "every opening showed the window");
+  Check(runs.front().big != nullptr && runs.front().small != nullptr, "the window has its icons");
+  Check(icons.size() <= 4, "the windows share their icons instead of loading new ones");
+  Check(memFirst > 0, "the program's memory can be read");
+  Check(memLast - memFirst < 4096 + memFirst / 10, "memory stays flat within noise");
+  Check(handlesLast - handlesFirst < 16, "kernel handles stay flat");
+  Foreground(p.main);
+  Keys({VK_ESCAPE});
+  Check(p.Exited(), "then Esc ends the program");
+}
+
 // Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
 void Capturas(Program& p) {
   wchar_t dir[1024] = {};
@@ -653,6 +839,7 @@ const Scenario kScenarios[] = {
     {"mensajes", kCatalogue.c_str(), Mensajes},
     {"sin-catalogo", nullptr, SinCatalogo},
     {"capturas", kCatalogue.c_str(), Capturas},
+    {"soak", kCatalogue.c_str(), Soak},
     {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", CatalogoVacio},
 };
 

@@ -2,6 +2,9 @@
 // context menu do; the form only reports them.
 #include <windowsx.h>
 
+#include <map>
+#include <tuple>
+
 #include "Win32.h"
 
 namespace ui::win32 {
@@ -15,15 +18,23 @@ constexpr int kApplicationIcon = 1;
 // so they stay above it and keep off the task bar.
 NativeControl* mainForm = nullptr;
 
-void SetIcons(HWND h, int id) {
-  const auto load = [&](int cx, int cy) {
-    return static_cast<HICON>(
+// Icons are loaded once per program and size, and kept for its life like the brushes and fonts:
+// every Information window would otherwise take two new icons that nothing frees.
+HICON Icon(int id, int cx, int cy) {
+  static std::map<std::tuple<int, int, int>, HICON> icons;
+  HICON& icon = icons[{id, cx, cy}];
+  if (icon == nullptr) {
+    icon = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
-  };
-  if (HICON big = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
+  }
+  return icon;
+}
+
+void SetIcons(HWND h, int id) {
+  if (HICON big = Icon(id, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
     SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
-  if (HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
+  if (HICON small = Icon(id, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
     SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   }
 }
