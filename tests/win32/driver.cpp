@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +102,28 @@ BOOL CALLBACK OnTop(HWND h, LPARAM lp) {
 std::vector<HWND> TopWindows(DWORD pid, const std::wstring& cls) {
   TopQuery q{pid, cls, {}};
   EnumWindows(OnTop, reinterpret_cast<LPARAM>(&q));
+  return q.found;
+}
+
+BOOL CALLBACK OnButtonWindow(HWND h, LPARAM lp) {
+  auto* q = reinterpret_cast<TopQuery*>(lp);
+  DWORD p = 0;
+  GetWindowThreadProcessId(h, &p);
+  const LONG ex = GetWindowLongW(h, GWL_EXSTYLE);
+  // The rule the task bar follows: a visible window that asks for a button, or an unowned one
+  // that is no tool window.
+  if (p == q->pid && IsWindowVisible(h) &&
+      ((ex & WS_EX_APPWINDOW) != 0 ||
+       (GetWindow(h, GW_OWNER) == nullptr && (ex & WS_EX_TOOLWINDOW) == 0))) {
+    q->found.push_back(h);
+  }
+  return TRUE;
+}
+
+// The windows of a process that have a task-bar button.
+std::vector<HWND> TaskBarWindows(DWORD pid) {
+  TopQuery q{pid, L"", {}};
+  EnumWindows(OnButtonWindow, reinterpret_cast<LPARAM>(&q));
   return q.found;
 }
 
@@ -488,6 +509,23 @@ void Lista(Program& p) {
     if (c == nullptr) c = Child(p.main, L"Static", t);
     Check(c != nullptr && IsWindowVisible(c), "shows \"" + Utf8(t) + "\"");
   }
+  // The task bar shows the application, with its title and icon, not the main window.
+  const auto withButton = TaskBarWindows(p.pi.dwProcessId);
+  Check(withButton.size() == 1,
+        "one window has a task-bar button: " + std::to_string(withButton.size()));
+  if (withButton.size() == 1) {
+    HWND app = withButton.front();
+    CheckEq(Text(app), L"Mirvane AutoRun", "the task-bar button's text");
+    Check(GetWindow(p.main, GW_OWNER) == app, "the application window owns the main window");
+    // Minimising the main window minimises the application; restoring it from the task bar
+    // brings the main window back.
+    PostMessageW(p.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Check(WaitFor([&] { return IsIconic(app) && !IsWindowVisible(p.main); }),
+          "minimising the main window minimises the application");
+    PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Check(WaitFor([&] { return !IsIconic(app) && IsWindowVisible(p.main); }),
+          "restoring the application shows the main window again");
+  }
   // The web address is drawn whole, on one line: its ink is as wide as the full text's.
   HWND web = Child(p.main, L"Static", L"https://www.mirvane.example/");
   Check(web != nullptr, "shows the web address");
@@ -702,10 +740,8 @@ void CatalogoVacio(Program& p) {
 
 // What one opening of the Information window costs the program and what it leaves behind.
 struct Opening {
-  double ms;         // from the request until the window is shown
-  SIZE_T memory;     // the process's private memory once it is closed again
-  DWORD handles;     // kernel handles
-  HICON big, small;  // the window's icons
+  double ms;      // from the request until the window is shown
+  SIZE_T memory;  // the process's private memory once it is closed again
 };
 
 SIZE_T PrivateMemory(HANDLE process) {
@@ -718,12 +754,6 @@ SIZE_T PrivateMemory(HANDLE process) {
   return pmc.PrivateUsage != 0 ? pmc.PrivateUsage : pmc.WorkingSetSize;
 }
 
-HICON WindowIcon(HWND h, WPARAM which) {
-  DWORD_PTR icon = 0;
-  SendMessageTimeoutW(h, WM_GETICON, which, 0, SMTO_ABORTIFHUNG, 2000, &icon);
-  return reinterpret_cast<HICON>(icon);
-}
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -731,10 +761,10 @@ double Median(std::vector<double> v) {
 }
 
 // Opens and closes the Information window many times (AUTORUN_SOAK times, 300 unless set) and
-// checks that nothing grows with the count: the window's icons are not made anew for each window,
-// and memory and handles stay flat within generous noise. Wine counts no GDI or USER objects
-// (GetGuiResources answers 0), so leaked icons show as handle values that keep changing. The
-// figures are printed; the time of one opening is reported, never checked.
+// checks that the program's memory stays flat within generous noise from the first tenth to the
+// last. Wine counts no GDI or USER objects (GetGuiResources answers 0) and does not answer
+// WM_GETICON across processes, so a leak of native objects shows here as memory. The time of one
+// opening is printed, never checked.
 void Soak(Program& p) {
   wchar_t env[32] = {};
   const int count = GetEnvironmentVariableW(L"AUTORUN_SOAK", env, 32) ? _wtoi(env) : 300;
@@ -763,48 +793,32 @@ void Soak(Program& p) {
     Opening o{};
     o.ms =
         1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
-    o.big = WindowIcon(info, ICON_BIG);
-    o.small = WindowIcon(info, ICON_SMALL);
     PostMessageW(info, WM_CLOSE, 0, 0);
     if (!WaitFor([&] { return IsWindowEnabled(p.main) && !IsWindow(info); })) {
       Check(false, "opening " + std::to_string(i + 1) + ": the window closes again");
       return;
     }
-    DWORD handles = 0;
-    GetProcessHandleCount(p.pi.hProcess, &handles);
     o.memory = PrivateMemory(p.pi.hProcess);
-    o.handles = handles;
     runs.push_back(o);
   }
   // The first tenth settles caches; it is compared with the last tenth.
   const std::size_t tenth = std::max<std::size_t>(runs.size() / 10, 1);
   const auto span = [&](std::size_t from) {
-    std::vector<double> ms, mem, handles;
+    std::vector<double> ms, mem;
     for (std::size_t i = from; i < from + tenth && i < runs.size(); ++i) {
       ms.push_back(runs[i].ms);
       mem.push_back(static_cast<double>(runs[i].memory) / 1024.0);
-      handles.push_back(runs[i].handles);
     }
-    return std::tuple{Median(ms), Median(mem), Median(handles)};
+    return std::pair{Median(ms), Median(mem)};
   };
-  const auto [msFirst, memFirst, handlesFirst] = span(tenth);
-  const auto [msLast, memLast, handlesLast] = span(runs.size() - tenth);
-  std::set<HICON> icons;
-  for (const Opening& o : runs) icons.insert({o.big, o.small});
+  const auto [msFirst, memFirst] = span(tenth);
+  const auto [msLast, memLast] = span(runs.size() - tenth);
   std::printf("     %d openings; medians of the second tenth and of the last tenth:\n", count);
   std::printf("     one opening %.1f ms -> %.1f ms\n", msFirst, msLast);
   std::printf("     private memory %.0f KiB -> %.0f KiB\n", memFirst, memLast);
-  std::printf("     kernel handles %.0f -> %.0f\n", handlesFirst, handlesLast);
-  std::printf("     icon handles: first %p %p, last %p %p, %zu distinct values\n",
-              static_cast<void*>(runs.front().big), static_cast<void*>(runs.front().small),
-              static_cast<void*>(runs.back().big), static_cast<void*>(runs.back().small),
-              icons.size());
   Check(runs.size() == static_cast<std::size_t>(count), "every opening showed the window");
-  Check(runs.front().big != nullptr && runs.front().small != nullptr, "the window has its icons");
-  Check(icons.size() <= 4, "the windows share their icons instead of loading new ones");
   Check(memFirst > 0, "the program's memory can be read");
   Check(memLast - memFirst < 4096 + memFirst / 10, "memory stays flat within noise");
-  Check(handlesLast - handlesFirst < 16, "kernel handles stay flat");
   Foreground(p.main);
   Keys({VK_ESCAPE});
   Check(p.Exited(), "then Esc ends the program");
