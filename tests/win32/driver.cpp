@@ -824,6 +824,64 @@ void Soak(Program& p) {
   Check(p.Exited(), "then Esc ends the program");
 }
 
+// Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
+// description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
+// Alt+N until the program answers again with the window shown, and from Ctrl+End in the
+// description until it answers again, or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
+std::string LongCatalogue() {
+  wchar_t env[32] = {};
+  const std::size_t bytes =
+      GetEnvironmentVariableW(L"AUTORUN_DESCRIPTION", env, 32) ? _wtoi(env) : 65536;
+  std::string words;
+  for (int i = 0; words.size() < bytes; ++i) words += i % 7 == 0 ? "descripcion " : "larga ";
+  words.resize(bytes);
+  return "Descripciones\r\nLarga\r\nLarga\\setup.exe\r\n" + words + "\r\nFIN\r\n";
+}
+
+bool Answers(HWND h, DWORD ms) {
+  DWORD_PTR unused = 0;
+  return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &unused) != 0;
+}
+
+void Descripcion(Program& p) {
+  wchar_t env[32] = {};
+  const DWORD busy =
+      1000 * (GetEnvironmentVariableW(L"AUTORUN_BUSY_SECONDS", env, 32) ? _wtoi(env) : 60);
+  LARGE_INTEGER f, t0, t1;
+  QueryPerformanceFrequency(&f);
+  const auto ms = [&] {
+    QueryPerformanceCounter(&t1);
+    return 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) /
+           static_cast<double>(f.QuadPart);
+  };
+  Foreground(p.main);
+  QueryPerformanceCounter(&t0);
+  Keys({VK_MENU, 'N'});
+  HWND info = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
+          if (h != p.main) info = h;
+        }
+        return info != nullptr || ms() > busy;
+      },
+      busy + 1000);
+  if (info == nullptr || !Answers(info, busy)) {
+    std::printf("open busy\n");
+    return;
+  }
+  std::printf("open %.0f\n", ms());
+  std::fflush(stdout);
+  Foreground(info);
+  QueryPerformanceCounter(&t0);
+  Keys({VK_CONTROL, VK_END});
+  if (!Answers(info, busy)) {
+    std::printf("end busy\n");
+    return;
+  }
+  std::printf("end %.0f\n", ms());
+}
+
 // Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
 void Capturas(Program& p) {
   wchar_t dir[1024] = {};
@@ -854,6 +912,7 @@ const Scenario kScenarios[] = {
     {"sin-catalogo", nullptr, SinCatalogo},
     {"capturas", kCatalogue.c_str(), Capturas},
     {"soak", kCatalogue.c_str(), Soak},
+    {"descripcion", "", Descripcion},
     {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", CatalogoVacio},
 };
 
@@ -889,7 +948,9 @@ int wmain(int argc, wchar_t** argv) {
     CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
     CopyFileW(argv[3], path.c_str(), FALSE);
   }
-  if (s->catalogue != nullptr) WriteFileBytes(p.dir + L"info.txt", s->catalogue);
+  if (s->catalogue != nullptr) {
+    WriteFileBytes(p.dir + L"info.txt", s->run == Descripcion ? LongCatalogue() : s->catalogue);
+  }
   SetEnvironmentVariableW(L"AUTORUN_E2E_LOG", p.log.c_str());
 
   // The pointer waits in a corner, away from where the windows open: a window that opens under
