@@ -818,7 +818,12 @@ void Soak(Program& p) {
   std::printf("     private memory %.0f KiB -> %.0f KiB\n", memFirst, memLast);
   Check(runs.size() == static_cast<std::size_t>(count), "every opening showed the window");
   Check(memFirst > 0, "the program's memory can be read");
-  Check(memLast - memFirst < 4096 + memFirst / 10, "memory stays flat within noise");
+  // Each window's two icons, when they leaked, cost about 5 KiB: a kibibyte per opening between
+  // the two tenths, and a quarter of a mebibyte besides, is noise.
+  const double apart = static_cast<double>(runs.size() - tenth);
+  Check(memLast - memFirst < 256 + apart,
+        "memory stays flat within noise: " + std::to_string(static_cast<int>(memLast - memFirst)) +
+            " KiB more after " + std::to_string(static_cast<int>(apart)) + " openings");
   Foreground(p.main);
   Keys({VK_ESCAPE});
   Check(p.Exited(), "then Esc ends the program");
