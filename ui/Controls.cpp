@@ -128,6 +128,7 @@ ControlSpec TButton::NativeSpec() const {
 ControlSpec TLabel::NativeSpec() const {
   ControlSpec s = TControl::NativeSpec();
   s.alignment = Alignment;
+  s.autoSize = AutoSize;
   return s;
 }
 

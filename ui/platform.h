@@ -75,6 +75,7 @@ struct ControlSpec {
   TAlignment alignment = TAlignment::taLeftJustify;  // text in panels and labels
   bool border = true;                                // list box and memo
   bool wordWrap = false;                             // memo
+  bool autoSize = false;  // label: as wide as MeasureText says, placed by the layer
   bool tabStop = false;
   bool isCancel = false;  // the button Esc presses
   std::string hint;       // tool tip, empty for none

@@ -4,24 +4,36 @@
 # (baseline.cpp, the start-up baseline) and the barest window program (bare.cpp, for the size).
 # Start-up is measured on the example disc and on a catalogue of 10,000 names, in alternating
 # rounds; prints the medians and the ratios menu / baseline.
+# The size is the 32-bit program's; start-up is timed on the build that runs here (the x86-64 one
+# where this machine cannot run 32-bit code, scripts/lib/wine.sh), baselines built to match.
 #   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [rounds, default 3]
 #                          [starts per round, default 7]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/win32}")
 rounds=${2:-3}
 runs=${3:-7}
 exe="$build/autorun.exe"
 [[ -f "$exe" ]] || { echo "build the win32 preset first: $exe is missing" >&2; exit 1; }
+export WINEARCH=$(wine_arch_here)
+if [[ $WINEARCH == win64 ]]; then
+  run_exe="$root/build/win64/autorun.exe"
+  [[ -f "$run_exe" ]] || { echo "build the win64 preset first: $run_exe is missing" >&2; exit 1; }
+  run_cxx=x86_64-w64-mingw32-g++
+else
+  run_exe=$exe
+  run_cxx=i686-w64-mingw32-g++
+fi
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The same flags as the program: optimised for size, static, stripped.
 flags=(-Os -static -s -municode -DUNICODE -D_UNICODE)
 i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/bare.cpp" -o "$work/bare.exe"
-i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/baseline.cpp" -o "$work/baseline.exe"
-i686-w64-mingw32-g++ "${flags[@]}" "$here/measure.cpp" -o "$work/measure.exe"
+$run_cxx "${flags[@]}" -mwindows "$here/baseline.cpp" -o "$work/baseline.exe"
+$run_cxx "${flags[@]}" "$here/measure.cpp" -o "$work/measure.exe"
 
 div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "== Size"
@@ -41,7 +53,7 @@ echo "imports: $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%
 mkdir -p "$work/small" "$work/large"
 cp -r "$root/examples/disc/." "$work/small/"
 "$root/bench/large-catalogue.sh" "$work/large/info.txt"
-for d in small large; do cp "$exe" "$work/baseline.exe" "$work/$d/"; done
+for d in small large; do cp "$run_exe" "$work/baseline.exe" "$work/$d/"; done
 
 # An X server and a Wine prefix of the benchmark's own.
 for n in $(seq 200 239); do
@@ -52,12 +64,12 @@ for n in $(seq 200 239); do
   export DISPLAY=":$n"
   break
 done
-export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX="$work/prefix"
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+export WINEDEBUG=-all WINEPREFIX="$work/prefix"
+wine_prepare_prefix --unmanaged
+[[ $WINEARCH == win32 ]] || echo "== (start-up of the x86-64 build under 64-bit Wine: this machine cannot run 32-bit code)"
 
 # Prints the median of `runs` starts (until the window is shown with its list loaded), in ms.
-measure() { wine "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
+measure() { wine_run "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
 echo "== Start-up until the window is shown with its list loaded, ms"
 echo "   (median of $runs starts per round, $rounds alternating rounds: median of the rounds [range])"
 # A first start of each warms the caches, so that every program is started from memory alike.

@@ -291,6 +291,27 @@ def xdo(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def x_properties(pid, name):
+    """WM_CLASS and whether _NET_WM_ICON is set, of the program's X window with the given name."""
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", name],
+                           capture_output=True, text=True)
+    for wid in found.stdout.split():
+        props = subprocess.run(["xprop", "-id", wid, "WM_CLASS", "_NET_WM_ICON"],
+                               capture_output=True, text=True).stdout
+        wm_class = next((l.split("=", 1)[1].strip() for l in props.splitlines()
+                         if l.startswith("WM_CLASS")), None)
+        if wm_class:
+            return wm_class, "_NET_WM_ICON(CARDINAL) =" in props
+    return None
+
+
+def desktop_class():
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux",
+                        "autorun.desktop")
+    with open(path, encoding="utf-8") as f:
+        return next(l.split("=", 1)[1].strip() for l in f if l.startswith("StartupWMClass="))
+
+
 def centre(acc):
     e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return e.x + e.width // 2, e.y + e.height // 2
@@ -376,6 +397,13 @@ def case_main_window(world):
     program = Program(world.start())
     main = program.main()
     expect("caption", main.name, "CD/DVD: " + TITLE)
+    # The desktop file names the program on the task bar for windows of its StartupWMClass, and
+    # the windows carry the application's icon.
+    wm_class, icon = wait_for("the main window's X properties",
+                              lambda: x_properties(program.process.pid, "^CD/DVD: "))
+    wanted = desktop_class()
+    expect("window class", wm_class, f'"{wanted}", "{wanted}"')
+    expect("window icon set", icon, True)
     wait_for("the banner", lambda: "Contenido del CD/DVD" in texts_of(main))
     names, selected = wait_for("the list", lambda: (lambda s: s if s[1] else None)(list_state(main)))
     expect("entries", names, LISTED)

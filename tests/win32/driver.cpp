@@ -8,9 +8,13 @@
 // that the program finds its catalogue and launches installers through wide paths. An installer
 // is the recorder program, which logs the path it was started from.
 #include <windows.h>
+// after windows.h
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,28 @@ BOOL CALLBACK OnTop(HWND h, LPARAM lp) {
 std::vector<HWND> TopWindows(DWORD pid, const std::wstring& cls) {
   TopQuery q{pid, cls, {}};
   EnumWindows(OnTop, reinterpret_cast<LPARAM>(&q));
+  return q.found;
+}
+
+BOOL CALLBACK OnButtonWindow(HWND h, LPARAM lp) {
+  auto* q = reinterpret_cast<TopQuery*>(lp);
+  DWORD p = 0;
+  GetWindowThreadProcessId(h, &p);
+  const LONG ex = GetWindowLongW(h, GWL_EXSTYLE);
+  // The rule the task bar follows: a visible window that asks for a button, or an unowned one
+  // that is no tool window.
+  if (p == q->pid && IsWindowVisible(h) &&
+      ((ex & WS_EX_APPWINDOW) != 0 ||
+       (GetWindow(h, GW_OWNER) == nullptr && (ex & WS_EX_TOOLWINDOW) == 0))) {
+    q->found.push_back(h);
+  }
+  return TRUE;
+}
+
+// The windows of a process that have a task-bar button.
+std::vector<HWND> TaskBarWindows(DWORD pid) {
+  TopQuery q{pid, L"", {}};
+  EnumWindows(OnButtonWindow, reinterpret_cast<LPARAM>(&q));
   return q.found;
 }
 
@@ -237,6 +263,64 @@ std::wstring IconKind(HWND box) {
   }
   ReleaseDC(nullptr, screen);
   return red > 40 && red > yellow ? L"error" : yellow > 40 ? L"warning" : L"none";
+}
+
+// The columns that a text's ink covers: its first and one past its last, in a bitmap of the
+// given size read through get(x, y). The background is the colour most pixels have.
+std::pair<int, int> InkColumns(int width, int height,
+                               const std::function<COLORREF(int, int)>& get) {
+  std::map<COLORREF, int> colours;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) ++colours[get(x, y)];
+  }
+  COLORREF back = 0;
+  int most = 0;
+  for (const auto& [c, n] : colours) {
+    if (n > most) most = n, back = c;
+  }
+  int first = width, last = -1;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      if (get(x, y) != back) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+        break;
+      }
+    }
+  }
+  return {first, last + 1};
+}
+
+// How wide the ink of a window is on the screen.
+int InkWidthOnScreen(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  HDC screen = GetDC(nullptr);
+  const auto [first, end] = InkColumns(r.right - r.left, r.bottom - r.top, [&](int x, int y) {
+    return GetPixel(screen, r.left + x, r.top + y);
+  });
+  ReleaseDC(nullptr, screen);
+  return end - first;
+}
+
+// How wide the ink of a whole text is when a static control of the driver's own draws it on one
+// line in the given font, on the same screen.
+int DrawnWidth(const std::wstring& text, const wchar_t* face, int height) {
+  HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, face);
+  HWND label = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", text.c_str(),
+                               WS_POPUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
+                               GetSystemMetrics(SM_CYSCREEN) - 4 * height, 40 * height, 3 * height,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ShowWindow(label, SW_SHOWNOACTIVATE);
+  UpdateWindow(label);
+  int width = 0;
+  WaitFor([&] { return (width = InkWidthOnScreen(label)) > 0; }, 3000);
+  DestroyWindow(label);
+  DeleteObject(font);
+  return width;
 }
 
 // Saves what the screen shows of a window as a 24-bit BMP file.
@@ -424,6 +508,36 @@ void Lista(Program& p) {
     if (c == nullptr) c = Child(p.main, L"AutoRunPanel", t);
     if (c == nullptr) c = Child(p.main, L"Static", t);
     Check(c != nullptr && IsWindowVisible(c), "shows \"" + Utf8(t) + "\"");
+  }
+  // The task bar shows the application, with its title and icon, not the main window.
+  const auto withButton = TaskBarWindows(p.pi.dwProcessId);
+  Check(withButton.size() == 1,
+        "one window has a task-bar button: " + std::to_string(withButton.size()));
+  if (withButton.size() == 1) {
+    HWND app = withButton.front();
+    CheckEq(Text(app), L"Mirvane AutoRun", "the task-bar button's text");
+    Check(GetWindow(p.main, GW_OWNER) == app, "the application window owns the main window");
+    // Minimising the main window minimises the application; restoring it from the task bar
+    // brings the main window back.
+    PostMessageW(p.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Check(WaitFor([&] { return IsIconic(app) && !IsWindowVisible(p.main); }),
+          "minimising the main window minimises the application");
+    PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+    Check(WaitFor([&] { return !IsIconic(app) && IsWindowVisible(p.main); }),
+          "restoring the application shows the main window again");
+  }
+  // The web address is drawn whole, on one line: its ink is as wide as the full text's.
+  HWND web = Child(p.main, L"Static", L"https://www.mirvane.example/");
+  Check(web != nullptr, "shows the web address");
+  if (web != nullptr) {
+    Foreground(p.main);
+    RedrawWindow(p.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const int want = DrawnWidth(Text(web), L"MS Sans Serif", 11);
+    int got = 0;
+    WaitFor([&] { return (got = InkWidthOnScreen(web)) >= want - 1; }, 3000);
+    Check(got >= want - 1 && got <= want + 1,
+          "the web address is drawn whole: " + std::to_string(got) + " pixels of ink, " +
+              std::to_string(want) + " for the full text");
   }
   // Resting the pointer on a button shows its hint as a tool tip. (Which cursor it shows cannot
   // be told from another process under Wine: cursor handles are the process's own.)
@@ -624,6 +738,155 @@ void CatalogoVacio(Program& p) {
   Check(p.Exited(), "then the program ends");
 }
 
+// What one opening of the Information window costs the program and what it leaves behind.
+struct Opening {
+  double ms;      // from the request until the window is shown
+  SIZE_T memory;  // the process's private memory once it is closed again
+};
+
+SIZE_T PrivateMemory(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc),
+                            sizeof pmc)) {
+    return 0;
+  }
+  return pmc.PrivateUsage != 0 ? pmc.PrivateUsage : pmc.WorkingSetSize;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Opens and closes the Information window many times (AUTORUN_SOAK times, 300 unless set) and
+// checks that the program's memory stays flat within generous noise from the first tenth to the
+// last. Wine counts no GDI or USER objects (GetGuiResources answers 0) and does not answer
+// WM_GETICON across processes, so a leak of native objects shows here as memory. The time of one
+// opening is printed, never checked.
+void Soak(Program& p) {
+  wchar_t env[32] = {};
+  const int count = GetEnvironmentVariableW(L"AUTORUN_SOAK", env, 32) ? _wtoi(env) : 300;
+  HWND button = Child(p.main, L"Button", L"I&nformación");
+  Foreground(p.main);
+  Click(ListItemCentre(p.list, 0));
+  std::vector<Opening> runs;
+  for (int i = 0; i < count; ++i) {
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    PostMessageW(button, BM_CLICK, 0, 0);
+    HWND info = nullptr;
+    WaitFor([&] {
+      for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
+        if (h != p.main) info = h;
+      }
+      return info != nullptr;
+    });
+    QueryPerformanceCounter(&t1);
+    if (info == nullptr) {
+      Check(false, "opening " + std::to_string(i + 1) + " shows the information window");
+      DumpWindows(p.pi.dwProcessId);
+      return;
+    }
+    Opening o{};
+    o.ms =
+        1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart);
+    PostMessageW(info, WM_CLOSE, 0, 0);
+    if (!WaitFor([&] { return IsWindowEnabled(p.main) && !IsWindow(info); })) {
+      Check(false, "opening " + std::to_string(i + 1) + ": the window closes again");
+      return;
+    }
+    o.memory = PrivateMemory(p.pi.hProcess);
+    runs.push_back(o);
+  }
+  // The first tenth settles caches; it is compared with the last tenth.
+  const std::size_t tenth = std::max<std::size_t>(runs.size() / 10, 1);
+  const auto span = [&](std::size_t from) {
+    std::vector<double> ms, mem;
+    for (std::size_t i = from; i < from + tenth && i < runs.size(); ++i) {
+      ms.push_back(runs[i].ms);
+      mem.push_back(static_cast<double>(runs[i].memory) / 1024.0);
+    }
+    return std::pair{Median(ms), Median(mem)};
+  };
+  const auto [msFirst, memFirst] = span(tenth);
+  const auto [msLast, memLast] = span(runs.size() - tenth);
+  std::printf("     %d openings; medians of the second tenth and of the last tenth:\n", count);
+  std::printf("     one opening %.1f ms -> %.1f ms\n", msFirst, msLast);
+  std::printf("     private memory %.0f KiB -> %.0f KiB\n", memFirst, memLast);
+  Check(runs.size() == static_cast<std::size_t>(count), "every opening showed the window");
+  Check(memFirst > 0, "the program's memory can be read");
+  // Each window's two icons, when they leaked, cost about 5 KiB: a kibibyte per opening between
+  // the two tenths, and a quarter of a mebibyte besides, is noise.
+  const double apart = static_cast<double>(runs.size() - tenth);
+  Check(memLast - memFirst < 256 + apart,
+        "memory stays flat within noise: " + std::to_string(static_cast<int>(memLast - memFirst)) +
+            " KiB more after " + std::to_string(static_cast<int>(apart)) + " openings");
+  Foreground(p.main);
+  Keys({VK_ESCAPE});
+  Check(p.Exited(), "then Esc ends the program");
+}
+
+// Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
+// description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
+// Alt+N until the program answers again with the window shown, and from Ctrl+End in the
+// description until it answers again, or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
+std::string LongCatalogue() {
+  wchar_t env[32] = {};
+  const std::size_t bytes =
+      GetEnvironmentVariableW(L"AUTORUN_DESCRIPTION", env, 32) ? _wtoi(env) : 65536;
+  std::string words;
+  for (int i = 0; words.size() < bytes; ++i) words += i % 7 == 0 ? "descripcion " : "larga ";
+  words.resize(bytes);
+  return "Descripciones\r\nLarga\r\nLarga\\setup.exe\r\n" + words + "\r\nFIN\r\n";
+}
+
+bool Answers(HWND h, DWORD ms) {
+  DWORD_PTR unused = 0;
+  return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &unused) != 0;
+}
+
+void Descripcion(Program& p) {
+  wchar_t env[32] = {};
+  const DWORD busy =
+      1000 * (GetEnvironmentVariableW(L"AUTORUN_BUSY_SECONDS", env, 32) ? _wtoi(env) : 60);
+  LARGE_INTEGER f, t0, t1;
+  QueryPerformanceFrequency(&f);
+  const auto ms = [&] {
+    QueryPerformanceCounter(&t1);
+    return 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) /
+           static_cast<double>(f.QuadPart);
+  };
+  Foreground(p.main);
+  QueryPerformanceCounter(&t0);
+  Keys({VK_MENU, 'N'});
+  HWND info = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
+          if (h != p.main) info = h;
+        }
+        return info != nullptr || ms() > busy;
+      },
+      busy + 1000);
+  if (info == nullptr || !Answers(info, busy)) {
+    std::printf("open busy\n");
+    return;
+  }
+  std::printf("open %.0f\n", ms());
+  std::fflush(stdout);
+  Foreground(info);
+  QueryPerformanceCounter(&t0);
+  Keys({VK_CONTROL, VK_END});
+  if (!Answers(info, busy)) {
+    std::printf("end busy\n");
+    return;
+  }
+  std::printf("end %.0f\n", ms());
+}
+
 // Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
 void Capturas(Program& p) {
   wchar_t dir[1024] = {};
@@ -653,6 +916,8 @@ const Scenario kScenarios[] = {
     {"mensajes", kCatalogue.c_str(), Mensajes},
     {"sin-catalogo", nullptr, SinCatalogo},
     {"capturas", kCatalogue.c_str(), Capturas},
+    {"soak", kCatalogue.c_str(), Soak},
+    {"descripcion", "", Descripcion},
     {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", CatalogoVacio},
 };
 
@@ -688,7 +953,9 @@ int wmain(int argc, wchar_t** argv) {
     CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
     CopyFileW(argv[3], path.c_str(), FALSE);
   }
-  if (s->catalogue != nullptr) WriteFileBytes(p.dir + L"info.txt", s->catalogue);
+  if (s->catalogue != nullptr) {
+    WriteFileBytes(p.dir + L"info.txt", s->run == Descripcion ? LongCatalogue() : s->catalogue);
+  }
   SetEnvironmentVariableW(L"AUTORUN_E2E_LOG", p.log.c_str());
 
   // The pointer waits in a corner, away from where the windows open: a window that opens under

@@ -59,6 +59,10 @@ void Initialize() {
   // measured.
   pango_cairo_font_map_get_default();
   gtk_init(nullptr, nullptr);
+  // The window class (after gtk_init, which sets its own) that the desktop matches against the
+  // StartupWMClass of resources/linux's desktop file, which names the program "Mirvane AutoRun"
+  // on its task bar and in its switcher.
+  gdk_set_program_class("autorun");
   GList* icons = nullptr;
   for (int size : {16, 32, 48}) icons = g_list_append(icons, DrawDisc(size));
   gtk_window_set_default_icon_list(icons);

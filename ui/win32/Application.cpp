@@ -45,12 +45,16 @@ void Initialize() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   win32::RegisterFormClass();
+  win32::CreateApplicationWindow();
   win32::RegisterPanelClass();
   win32::RegisterSplitterClass();
 }
 
 void SetApplicationTitle(const std::string& title) {
   applicationTitle = win32::Wide(title);
+  if (win32::applicationWindow != nullptr) {
+    SetWindowTextW(win32::applicationWindow, applicationTitle.c_str());
+  }
 }
 
 double DesignScale() {
@@ -94,8 +98,8 @@ void ShellExecute(const ShellRequest& r) {
   static const ShellExecuteFn shellExecute = [] {
     // The shell may hand a launch to COM components; it asks for a single-threaded apartment.
     using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
-    if (auto init = reinterpret_cast<CoInitializeExFn>(
-            reinterpret_cast<void*>(GetProcAddress(SystemLibrary(L"ole32.dll"), "CoInitializeEx")))) {
+    if (auto init = reinterpret_cast<CoInitializeExFn>(reinterpret_cast<void*>(
+            GetProcAddress(SystemLibrary(L"ole32.dll"), "CoInitializeEx")))) {
       init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     }
     return reinterpret_cast<ShellExecuteFn>(
@@ -105,8 +109,8 @@ void ShellExecute(const ShellRequest& r) {
   const std::wstring verb = r.verb != nullptr ? win32::Wide(r.verb) : std::wstring();
   const std::wstring parameters = win32::Wide(r.parameters);
   shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr,
-                r.verb != nullptr ? verb.c_str() : nullptr, r.file.c_str(), parameters.c_str(),
-                r.directory != nullptr ? r.directory->c_str() : nullptr, r.show);
+               r.verb != nullptr ? verb.c_str() : nullptr, r.file.c_str(), parameters.c_str(),
+               r.directory != nullptr ? r.directory->c_str() : nullptr, r.show);
 }
 
 int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen) {

@@ -2,6 +2,7 @@
 // colours, cursor and tool tip.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -57,6 +58,42 @@ bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
     if (c == ancestor) return true;
   }
   return false;
+}
+
+// How far to the right drawing a text on one line really reaches: it is drawn in black on white
+// into a bitmap with room to spare, and the last column with ink found.
+LONG DrawnWidth(HDC dc, const std::wstring& text, SIZE extent) {
+  const int width = extent.cx * 2 + extent.cy, height = extent.cy;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bmp == nullptr) return 0;
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  HGDIOBJ oldFont = SelectObject(mem, GetCurrentObject(dc, OBJ_FONT));
+  RECT rc{0, 0, width, height};
+  FillRect(mem, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(mem, RGB(0, 0, 0));
+  SetBkMode(mem, TRANSPARENT);
+  DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &rc,
+            DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  GdiFlush();
+  const auto* px = static_cast<const std::uint32_t*>(bits);
+  LONG reach = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = width - 1; x >= reach; --x) {
+      if ((px[y * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+        reach = x + 1;
+        break;
+      }
+    }
+  }
+  SelectObject(mem, oldFont);
+  SelectObject(mem, oldBmp);
+  DeleteDC(mem);
+  DeleteObject(bmp);
+  return reach;
 }
 
 }  // namespace
@@ -285,6 +322,10 @@ Size MeasureText(Handle h, const std::string& text) {
   HGDIOBJ old = SelectObject(dc, h->font);
   SIZE s{};
   GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &s);
+  // Wine draws some fonts a few pixels wider than their advances add up to (the web address
+  // in its stand-in for MS Sans Serif: 149 pixels of ink for an extent of 146), and a label
+  // cut to the extent loses its tail. The width is what drawing the text really covers.
+  if (!w.empty() && s.cx > 0 && s.cy > 0) s.cx = std::max<LONG>(s.cx, DrawnWidth(dc, w, s));
   if (w.empty()) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -330,13 +371,13 @@ int ListAdd(Handle list, const std::string& text) {
     }
     list->lastKnown = known;
   }
-  const bool atEnd = list->lastKnown &&
-                     (list->entries == 0 ||
-                      CompareStringW(list->locale, NORM_IGNORECASE, list->lastEntry.c_str(), -1,
-                                     w.c_str(), -1) == CSTR_LESS_THAN);
-  const auto index = static_cast<int>(SendMessageW(list->hwnd, atEnd ? LB_INSERTSTRING : LB_ADDSTRING,
-                                                   atEnd ? static_cast<WPARAM>(-1) : 0,
-                                                   reinterpret_cast<LPARAM>(w.c_str())));
+  const bool atEnd =
+      list->lastKnown &&
+      (list->entries == 0 || CompareStringW(list->locale, NORM_IGNORECASE, list->lastEntry.c_str(),
+                                            -1, w.c_str(), -1) == CSTR_LESS_THAN);
+  const auto index = static_cast<int>(
+      SendMessageW(list->hwnd, atEnd ? LB_INSERTSTRING : LB_ADDSTRING,
+                   atEnd ? static_cast<WPARAM>(-1) : 0, reinterpret_cast<LPARAM>(w.c_str())));
   if (index < 0) {
     list->lastKnown = false;
   } else if (list->lastKnown) {

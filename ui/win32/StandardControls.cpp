@@ -23,9 +23,16 @@ HWND CreateStandardControl(HWND parent, const ControlSpec& desc) {
       style |= BS_PUSHBUTTON;
       break;
     case ControlKind::Label:
-      style |= SS_NOTIFY | (desc.alignment == TAlignment::taCenter         ? SS_CENTER
-                            : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT
-                                                                           : SS_LEFT);
+      // A label is one line. The static control's centred and right-aligned styles break lines
+      // at words, so that a text a pixel wider than the label would lose its last word to a
+      // second line that is never seen; with SS_CENTERIMAGE they draw a single line. A label
+      // sized to its text is drawn from its left edge: the layer has placed it, and its width
+      // holds the glyphs' overhang too (see MeasureText).
+      style |=
+          SS_NOTIFY | (desc.autoSize                                  ? SS_LEFTNOWORDWRAP
+                       : desc.alignment == TAlignment::taCenter       ? SS_CENTER | SS_CENTERIMAGE
+                       : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT | SS_CENTERIMAGE
+                                                                      : SS_LEFTNOWORDWRAP);
       break;
     case ControlKind::Memo:
       // No scroll bars; without ES_AUTOHSCROLL the lines wrap at the right edge.

@@ -83,6 +83,15 @@ void Detach(NativeControl* c);
 // are about. Returns true when the message was handled, with its result.
 bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
+// The application window: hidden from sight but not from the task bar, it carries the
+// application's title and icon there and in Alt+Tab, and owns the main window, which therefore
+// has no button of its own. Made by Initialize.
+extern HWND applicationWindow;
+void CreateApplicationWindow();
+// Minimising the main window minimises the application, which hides the windows it owns.
+void MinimizeApplication();
+void RestoreApplication();
+
 // A form is gone: it no longer owns the forms made after it.
 void FormDestroyed(NativeControl* form);
 

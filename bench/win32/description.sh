@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Time the Windows program under Wine takes to show a description that is one long line of
+# words: from Alt+N until it answers again with the Information window shown, and from Ctrl+End
+# in the description until it answers again. A size still busy after the limit prints "busy".
+#   bench/win32/description.sh [build directory, default the Windows build that runs here]
+#                              [limit in seconds, default 60]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
+build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
+# The x86-64 build runs under 64-bit Wine.
+if grep -q '^CMAKE_SYSTEM_PROCESSOR.*x86_64' "$build/CMakeCache.txt"; then export WINEARCH=win64; else export WINEARCH=win32; fi
+limit=${2:-60}
+driver="$build/tests/win32/e2e_driver.exe"
+for f in "$build/autorun.exe" "$driver" "$build/tests/win32/e2e_recorder.exe"; do
+  [[ -f "$f" ]] || { echo "build the win32 preset first: $f is missing" >&2; exit 1; }
+done
+prefix="$build/tests/win32/wineprefix"
+"$root/tests/win32/e2e.sh" "$prefix" --prepare
+
+echo "== A description of one line of words: Alt+N until idle, Ctrl+End until idle, ms"
+for size in 65536 1048576 5242880; do
+  out=$(AUTORUN_DESCRIPTION=$size AUTORUN_BUSY_SECONDS=$limit \
+    "$root/tests/win32/e2e.sh" "$prefix" descripcion "$driver" "$build/autorun.exe" \
+    "$build/tests/win32/e2e_recorder.exe" | tr -d '\r' || true)
+  open=$(awk '$1 == "open" {print $2}' <<<"$out")
+  end=$(awk '$1 == "end" {print $2}' <<<"$out")
+  printf '%8d bytes  open %8s  end %8s\n' "$size" "${open:-busy}" "${end:--}"
+done
+echo "(busy: still working after ${limit} s)"
