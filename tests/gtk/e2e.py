@@ -553,6 +553,46 @@ def case_information(world):
     program.process.terminate()
 
 
+def visible_windows(title_pattern):
+    """X windows of the display whose title matches the pattern: faster to poll than AT-SPI."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                          capture_output=True, text=True).stdout.split()
+
+
+def resident_kib(process):
+    with open(f"/proc/{process.pid}/status") as f:
+        return next(int(l.split()[1]) for l in f if l.startswith("VmRSS:"))
+
+
+SOAK_OPENINGS = 300
+SOAK_GROWTH_KIB = 8 * 1024  # far above the noise, far below what a leak of each window adds
+
+
+def case_information_soak(world):
+    """Opening and closing the Information window hundreds of times leaves memory as it was."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    select(main, "Visor")
+    info_title = r"^Información\.\.\.$"
+    resident = {}
+    for n in range(1, SOAK_OPENINGS + 1):
+        key("alt+n")
+        wait_for(f"the information window, opening {n}", lambda: visible_windows(info_title))
+        key("alt+c")
+        wait_for(f"the information window to close, opening {n}",
+                 lambda: not visible_windows(info_title))
+        if n in (100, SOAK_OPENINGS):
+            resident[n] = resident_kib(program.process)
+    print(f"resident after 100 openings: {resident[100]} KiB, after {SOAK_OPENINGS}: "
+          f"{resident[SOAK_OPENINGS]} KiB", flush=True)
+    if resident[SOAK_OPENINGS] - resident[100] > SOAK_GROWTH_KIB:
+        raise Failure(f"resident memory grew from {resident[100]} KiB to "
+                      f"{resident[SOAK_OPENINGS]} KiB")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 def remove_catalogue(world):
     os.remove(os.path.join(world.disc, "info.txt"))
 
@@ -663,6 +703,7 @@ CASES = {
     "install": case_install,
     "information": case_information,
     "messages": case_messages,
+    "information_soak": case_information_soak,
 }
 
 

@@ -155,7 +155,7 @@ Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   NameForScreenReaders(w, {}, desc.name);
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
-  AddCss(CssSelector(w) + " { " + CssFont(desc.font) + " }");
+  AddCss(w, "&", CssFont(desc.font));
 
   GtkWidget* client = gtk_layout_new(nullptr, nullptr);
   f->client = client;

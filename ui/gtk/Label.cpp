@@ -22,7 +22,7 @@ void CreateLabel(NativeControl* c, const ControlSpec& s) {
                                          : s.alignment == TAlignment::taRightJustify ? 1.0f
                                                                                      : 0.0f);
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
-  AddCss(CssSelector(label) + " { " + CssFont(s.font) + " }");
+  AddCss(label, "&", CssFont(s.font));
   gtk_widget_add_events(c->outer, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   Connect(c, c->outer, "button-release-event", G_CALLBACK(OnRelease));
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);

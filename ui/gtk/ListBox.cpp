@@ -100,7 +100,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   NameForScreenReaders(view, s.name, {});
   std::string css = CssFont(s.font);
   if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
-  AddCss(CssSelector(view) + ":not(:selected) { " + css + " }");
+  AddCss(view, "&:not(:selected)", css);
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));

@@ -16,11 +16,10 @@ void CreateMemo(NativeControl* c, const ControlSpec& s) {
   gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(view), FALSE);
-  const std::string sel = CssSelector(view);
   std::string colours;
   if (auto bg = CssColor(s.color); !bg.empty()) colours += "background-color: " + bg + ";";
   if (auto fg = CssColor(s.font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
-  AddCss(sel + ", " + sel + " text { " + CssFont(s.font) + colours + " }");
+  AddCss(view, "&, & text", CssFont(s.font) + colours);
   gtk_container_add(GTK_CONTAINER(scroller), view);
   gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
   SetMemoText(c, s.caption);

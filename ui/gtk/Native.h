@@ -93,12 +93,13 @@ NativeControl* ControlOf(GtkWidget* widget);
 // id (the design's name, for scripts and tests), once the event loop is idle.
 void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
 
-// CSS for one control: rules under its unique widget name, in one style sheet for the program.
-void AddCss(const std::string& rules);
+// CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors in
+// which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
+// the same rules share one style class.
+void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations);
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
-std::string CssSelector(GtkWidget* w);  // "#c12", naming the widget first if needed
-std::string CssColor(TColor c);         // empty for the theme's own colour
+std::string CssColor(TColor c);  // empty for the theme's own colour
 // The font names to try, the named one first.
 std::string FamilyList(const std::string& name, bool forCss);
 std::string CssFont(const TFontSpec& f);

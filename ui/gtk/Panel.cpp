@@ -19,7 +19,7 @@ void CreatePanel(NativeControl* c, const ControlSpec& s) {
   gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
-  AddCss(CssSelector(label) + " { " + CssFont(s.font) + " }");
+  AddCss(label, "&", CssFont(s.font));
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
   SetPanelText(c, s.caption);
 }
