@@ -18,7 +18,8 @@ class TArchivo {
   virtual std::size_t Leer(char* destino, std::size_t tam) = 0;
 };
 
-// Opens a file for reading. Throws EErrorArchivo when it cannot be opened, a folder included.
+// Opens a file for reading. Throws EErrorArchivo when it cannot be opened, or when it is not a
+// regular file (a folder, a FIFO, a device).
 std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta);
 
 // Whether a character ends the folder part of an executable's path on this system.

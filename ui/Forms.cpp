@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace ui {
 
@@ -241,7 +242,10 @@ std::string ErrorReportText(const std::string& message) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  MessageBox(ErrorReportText(e.what()), title_, MsgIcon::Error);
+  // The library's own text for a failed allocation is English ("std::bad_alloc").
+  const bool sinMemoria = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+  MessageBox(ErrorReportText(sinMemoria ? "Memoria insuficiente" : e.what()), title_,
+             MsgIcon::Error);
 }
 
 void TApplication::Guard(const std::function<void()>& handler) {

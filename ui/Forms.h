@@ -116,7 +116,8 @@ class TApplication : public TComponent {
 
   void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon);
   // The general error report: the error's text, with a full stop added when its last character
-  // comes after '.', in a box with the error icon and the application's title.
+  // comes after '.', in a box with the error icon and the application's title. A failed
+  // allocation says so in Spanish.
   void ShowException(const std::exception& e);
   // Runs a handler; an error that leaves it goes to the general error report.
   void Guard(const std::function<void()>& handler);
