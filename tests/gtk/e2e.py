@@ -501,6 +501,76 @@ def case_install(world):
     program.process.terminate()
 
 
+def process_state(pid):
+    """(state letter, parent pid) of a process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return fields[0], int(fields[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def case_install_program(world):
+    """An installer that is a program runs by itself, in its folder, with no arguments; other
+    files still go to the default application, and a program that cannot start is reported."""
+    ran = os.path.join(world.tmp, "ran.log")
+    installers = {
+        # A script installer that writes down how it was started.
+        ("Programa", "Programa\\setup.sh"):
+            "#!/bin/sh\n"
+            f"{{ echo \"pid:$$\"; printf 'argv:%s\\n' \"$0\" \"$@\"; echo \"count:$#\"; "
+            f"echo \"cwd:$(pwd)\"; }} > '{ran}.part' && mv '{ran}.part' '{ran}'\n",
+        # Executable, but neither ELF nor "#!": the default application opens it.
+        ("Texto", "Texto\\leeme.sh"): "echo no soy un programa\n",
+        # Its interpreter does not exist: starting it fails.
+        ("Roto", "Roto\\setup.sh"): "#!/no/such/interpreter\n",
+    }
+    world.write_catalogue(records=[(name, installer, "d") for name, installer in installers])
+    for (_, installer), text in installers.items():
+        path = os.path.join(world.disc, *installer.split("\\"))
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+    program = Program(world.start())
+    main = program.main()
+    wait_for("the list", lambda: list_state(main)[1])
+
+    select(main, "Programa")
+    key("alt+i")
+    wait_for("the installer to run", lambda: os.path.exists(ran))
+    with open(ran) as f:
+        record = f.read().splitlines()
+    setup = os.path.join(world.disc, "Programa", "setup.sh")
+    expect("how the installer was started", record[1:],
+           [f"argv:{setup}", "count:0", f"cwd:{os.path.dirname(setup)}"])
+    expect("launches by the default application", world.launches(), [])
+    # Once it has ended, the installer is no zombie child of the menu.
+    pid = int(record[0].split(":")[1])
+    ended = wait_for("the installer to end",
+                     lambda: (lambda s: s if s is None or s[0] == "Z" else False)(
+                         process_state(pid)) or "gone")
+    if ended != "gone" and ended[1] == program.process.pid:
+        raise Failure("the installer stays a zombie child of the menu")
+
+    select(main, "Texto")
+    key("alt+i")
+    expect("launch of a file that is no program",
+           wait_for("a launch", lambda: world.launches()),
+           [os.path.join(world.disc, "Texto", "leeme.sh")])
+
+    select(main, "Roto")
+    key("alt+i")
+    alert = program.alert()
+    expect("error box title", alert.name, os.path.join(world.disc, "Roto", "setup.sh"))
+    wait_for("the system's reason",
+             lambda: any("No such file or directory" in t for t in texts_of(alert)))
+    click(find(alert, lambda a: role(a) == "push button"))
+    program.gone("the error box to close", lambda w: role(w) == "alert")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 # How Information is asked for.
 INFORMATION_TRIGGERS = {
     "button": lambda program, main: click(by_id(main, "Button3")),
@@ -701,6 +771,7 @@ CASES = {
     "autorun_sh": case_autorun_sh,
     "main_window": case_main_window,
     "install": case_install,
+    "install_program": case_install_program,
     "information": case_information,
     "messages": case_messages,
     "information_soak": case_information_soak,
