@@ -726,6 +726,76 @@ def case_autorun_sh(world):
     expect("exit status", program.exited(), 0)
 
 
+def catalogue_fifo(path):
+    os.mkfifo(path)
+
+
+def catalogue_zero(path):
+    os.symlink("/dev/zero", path)
+
+
+SPECIAL_CATALOGUES = {"a FIFO": catalogue_fifo, "a link to /dev/zero": catalogue_zero}
+
+
+def case_special_catalogue(world):
+    """A catalogue that is no regular file cannot be opened: the program neither waits for a
+    writer nor reads without end, at start-up or when the file is swapped in while it runs."""
+    catalogue = os.path.join(world.disc, "info.txt")
+    for what, make in SPECIAL_CATALOGUES.items():
+        print(f"-- {what} at start-up", flush=True)
+        if os.path.lexists(catalogue):
+            os.remove(catalogue)
+        make(catalogue)
+        program = Program(world.start())
+        answer_alert(program, "Fichero no encontrado...",
+                     f"No existe el fichero de información: \n\n{catalogue}", "red")
+        expect("exit status", program.exited(), 0)
+        print(f"-- {what} swapped in while the program runs", flush=True)
+        os.remove(catalogue)
+        world.write_catalogue()
+        program = Program(world.start())
+        main = program.main()
+        select(main, "Visor")
+        os.remove(catalogue)
+        make(catalogue)
+        key("alt+n")
+        answer_alert(program, "Mirvane AutoRun", "Acceso al archivo denegado.", "red")
+        select(main, "alfa")  # it still answers
+        program.process.terminate()
+        program.process.wait()
+
+
+HUGE_LINE = 17 * 1024 * 1024
+HUGE_LINE_PEAK_KIB = 700 * 1024  # laying out the whole line took 1.4 GB
+
+
+def case_huge_lines(world):
+    """A title and a name of 17 MB each: the window opens with the title cut short, the name is
+    listed and found, and memory stays a small multiple of the catalogue's size."""
+    words = ("palabra " * (HUGE_LINE // 8 + 1))[:HUGE_LINE]
+    world.write_catalogue(title=words, records=[(words, "x.sh", "d"), ("Otro", "o.sh", "e")])
+    program = Program(world.start())
+    main = wait_for("the main window",
+                    lambda: next((w for w in program.windows() if role(w) == "frame"), None),
+                    deadline=120)
+    caption = main.name
+    if not caption.startswith("CD/DVD: palabra palabra") or not caption.endswith("\u2026"):
+        raise Failure(f"caption: {caption[:40]!r}...{caption[-10:]!r}")
+    names = wait_for("the list", lambda: list_state(main)[0], deadline=120)
+    expect("entries", [n[:15] for n in names], ["Otro", "palabra palabra"])
+    select(main, names[1])
+    key("alt+i")
+    expect("launch of the long name's installer",
+           wait_for("a launch", lambda: world.launches(), deadline=120),
+           [os.path.join(world.disc, "x.sh")])
+    with open(f"/proc/{program.process.pid}/status") as f:
+        peak = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+    print(f"peak resident memory: {peak} KiB", flush=True)
+    if peak > HUGE_LINE_PEAK_KIB:
+        raise Failure(f"peak resident memory {peak} KiB")
+    program.process.terminate()
+
+
 # Texts no catalogue should hold, each of which the window must show as it is.
 HOSTILE = [
     ("<b>negrita</b> &amp; _subrayado_ &Alt %s %n", "<b>negrita</b> &amp; _subrayado_ &Alt %s %n"),
@@ -775,6 +845,8 @@ CASES = {
     "information": case_information,
     "messages": case_messages,
     "information_soak": case_information_soak,
+    "special_catalogue": case_special_catalogue,
+    "huge_lines": case_huge_lines,
 }
 
 

@@ -110,7 +110,7 @@ void ShowMessage(GtkWindow* parent, const std::string& caption, const std::strin
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                         LinesForGtk(text).c_str());
-  const std::string title = LinesForGtk(caption);
+  const std::string title = ShownLine(LinesForGtk(caption));
   gtk_window_set_title(GTK_WINDOW(d), title.c_str());
   // GTK names a message dialog after its kind ("Warning"); a screen reader should read the title.
   atk_object_set_name(gtk_widget_get_accessible(d), title.c_str());

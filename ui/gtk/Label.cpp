@@ -16,7 +16,7 @@ gboolean OnRelease(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
 }  // namespace
 
 void CreateLabel(NativeControl* c, const ControlSpec& s) {
-  GtkWidget* label = gtk_label_new(s.caption.c_str());
+  GtkWidget* label = gtk_label_new(ShownLine(s.caption).c_str());
   c->inner = label;
   gtk_label_set_xalign(GTK_LABEL(label), s.alignment == TAlignment::taCenter         ? 0.5f
                                          : s.alignment == TAlignment::taRightJustify ? 1.0f
@@ -29,7 +29,7 @@ void CreateLabel(NativeControl* c, const ControlSpec& s) {
 }
 
 void SetLabelText(NativeControl* c, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(c->inner), text.c_str());
+  gtk_label_set_text(GTK_LABEL(c->inner), ShownLine(text).c_str());
 }
 
 }  // namespace ui::gtk

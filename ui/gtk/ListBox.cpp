@@ -136,7 +136,8 @@ int ListAdd(Handle list, const std::string& text) {
       g_sequence_insert_sorted(list->collationKeys, key, ui::gtk::CompareRows, nullptr);
   const int index = g_sequence_iter_get_position(at);
   GtkTreeIter it;
-  gtk_list_store_insert_with_values(list->store, &it, index, 0, valid, -1);
+  gtk_list_store_insert_with_values(list->store, &it, index, 0, ui::gtk::ShownLine(valid).c_str(),
+                                    -1);
   g_free(valid);
   return index;
 }

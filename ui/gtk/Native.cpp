@@ -107,6 +107,13 @@ std::string ValidUtf8(const std::string& text) {
   return out;
 }
 
+std::string ShownLine(const std::string& utf8) {
+  if (utf8.size() <= kLongestShownLine) return utf8;
+  std::size_t cut = kLongestShownLine;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return utf8.substr(0, cut) + "\u2026";
+}
+
 void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations) {
   // Windows come and go while the program runs, and the sheet is parsed whole whenever it
   // changes: a widget gets the class of its rules, made the first time those rules are seen, so

@@ -80,6 +80,13 @@ void DisconnectAll(NativeControl* c);
 // ends the text.
 std::string ValidUtf8(const std::string& text);
 
+// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
+// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
+// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
+// few thousand characters of one line; X refuses a window name longer than its largest request.
+inline constexpr std::size_t kLongestShownLine = 64 * 1024;
+std::string ShownLine(const std::string& utf8);
+
 // Handles the layer may still use: a control destroyed along with its panel or form may be
 // destroyed again by the layer, which must then do nothing, as DestroyWindow does on Windows.
 void Register(NativeControl* c);

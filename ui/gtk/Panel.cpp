@@ -25,8 +25,9 @@ void CreatePanel(NativeControl* c, const ControlSpec& s) {
 }
 
 void SetPanelText(NativeControl* c, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(c->caption), text.c_str());
-  NameForScreenReaders(c->outer, text, {});
+  const std::string shown = ShownLine(text);
+  gtk_label_set_text(GTK_LABEL(c->caption), shown.c_str());
+  NameForScreenReaders(c->outer, shown, {});
 }
 
 }  // namespace ui::gtk
