@@ -714,16 +714,41 @@ def case_messages(world):
             program.process.wait()
 
 
+# Folders the disc's autorun.sh may lie in, and how it is started: (folder, argument vector, working
+# folder). A name ending in a newline or starting with "-" must not lead it to another program.
+AUTORUN_SH_STARTS = [
+    ("disc", lambda folder: [os.path.join(folder, "autorun.sh")], "/"),
+    ("nl\n", lambda folder: [os.path.join(folder, "autorun.sh")], "/"),
+    ("-dash", lambda folder: ["sh", "--", "-dash/autorun.sh"], None),
+    ("-dash", lambda folder: ["sh", "autorun.sh"], "-dash"),
+]
+
+
 def case_autorun_sh(world):
     """The disc's autorun.sh, run from another folder, starts the menu on the disc's catalogue."""
     world.write_catalogue()
-    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux",
-                             "autorun.sh"), world.disc)
-    program = Program(world.start("autorun.sh"))
-    main = program.main()
-    expect("caption", main.name, "CD/DVD: " + TITLE)
-    key("alt+c")
-    expect("exit status", program.exited(), 0)
+    script = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux", "autorun.sh")
+    for name, argv, cwd in AUTORUN_SH_STARTS:
+        print(f"-- {name!r}", flush=True)
+        folder = os.path.join(world.tmp, name)
+        if not os.path.exists(folder):
+            shutil.copytree(world.disc, folder)
+        shutil.copy(script, folder)
+        # The wrong program, where a script that lost the folder's last character would look.
+        decoy = folder.rstrip("\n")
+        if decoy != folder:
+            os.makedirs(decoy, exist_ok=True)
+            with open(os.path.join(decoy, "autorun"), "w") as f:
+                f.write("#!/bin/sh\nexit 3\n")
+            os.chmod(os.path.join(decoy, "autorun"), 0o755)
+        process = subprocess.Popen(argv(folder), env=world.env,
+                                   cwd=os.path.join(world.tmp, cwd) if cwd else world.tmp)
+        world.processes.append(process)
+        program = Program(process)
+        main = program.main()
+        expect("caption", main.name, "CD/DVD: " + TITLE)
+        key("alt+c")
+        expect("exit status", program.exited(), 0)
 
 
 def catalogue_fifo(path):
