@@ -663,6 +663,37 @@ def case_information_soak(world):
     expect("exit status", program.exited(), 0)
 
 
+LONG_DESCRIPTION = 5 * 1024 * 1024
+LONG_DESCRIPTION_KIB = 250 * 1024  # laid out as one paragraph it took 573 MB
+
+
+def case_long_description(world):
+    """A description of 5 MB on one line: the window shows all its words, and memory stays a
+    small multiple of its size."""
+    description = ("palabra " * (LONG_DESCRIPTION // 8))[:-1]
+    world.write_catalogue(records=[("Visor", "v.sh", description)])
+    program = Program(world.start())
+    main = program.main()
+    select(main, "Visor")
+    key("alt+n")
+    info = wait_for("the information window",
+                    lambda: next((w for w in program.windows() if w.name == "Información..."),
+                                 None), deadline=120)
+    memo = by_id(info, "LTexto").queryText()
+    shown = wait_for("the whole description",
+                     lambda: memo.characterCount == len(description) and memo, deadline=120)
+    # Shown in paragraphs, broken where spaces were.
+    expect("the words", shown.getText(0, -1).replace("\n", " ") == description, True)
+    resident = resident_kib(program.process)
+    print(f"resident with the window open: {resident} KiB", flush=True)
+    if resident > LONG_DESCRIPTION_KIB:
+        raise Failure(f"resident memory {resident} KiB")
+    key("alt+c")
+    program.gone("the information window to close", lambda w: w.name == "Información...")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 def remove_catalogue(world):
     os.remove(os.path.join(world.disc, "info.txt"))
 
@@ -872,6 +903,7 @@ CASES = {
     "information_soak": case_information_soak,
     "special_catalogue": case_special_catalogue,
     "huge_lines": case_huge_lines,
+    "long_description": case_long_description,
 }
 
 

@@ -25,9 +25,48 @@ void CreateMemo(NativeControl* c, const ControlSpec& s) {
   SetMemoText(c, s.caption);
 }
 
+namespace {
+
+// The longest paragraph a wrapping memo is given. GtkTextView lays out each paragraph whole, in
+// time and memory that grow with its length (a paragraph of 5 MB took 26 s and 573 MB, and the
+// window was frozen meanwhile), and it lays out only the paragraphs in view before it shows
+// them. A longer one is broken where a space is, or anywhere if it has none, so that the window
+// shows at once and lays out the rest while it answers. Where a break falls, a line ends a
+// little short of the edge.
+constexpr std::size_t kLongestParagraph = 8 * 1024;
+
+std::string InParagraphs(std::string text) {
+  std::size_t start = 0;  // of the current paragraph
+  while (text.size() - start > kLongestParagraph) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf != std::string::npos && lf - start <= kLongestParagraph) {
+      start = lf + 1;
+      continue;
+    }
+    std::size_t cut = text.rfind(' ', start + kLongestParagraph);
+    if (cut != std::string::npos && cut > start + kLongestParagraph / 2) {
+      text[cut] = '\n';
+      start = cut + 1;
+      continue;
+    }
+    // No space in the second half: break at a character boundary.
+    cut = start + kLongestParagraph;
+    while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.insert(cut, 1, '\n');
+    start = cut + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
 void SetMemoText(NativeControl* c, const std::string& text) {
-  GtkTextBuffer* b = gtk_text_view_get_buffer(GTK_TEXT_VIEW(c->inner));
-  gtk_text_buffer_set_text(b, text.c_str(), -1);
+  GtkTextView* view = GTK_TEXT_VIEW(c->inner);
+  GtkTextBuffer* b = gtk_text_view_get_buffer(view);
+  if (gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE && text.size() > kLongestParagraph)
+    gtk_text_buffer_set_text(b, InParagraphs(text).c_str(), -1);
+  else
+    gtk_text_buffer_set_text(b, text.c_str(), -1);
   GtkTextIter start;
   gtk_text_buffer_get_start_iter(b, &start);
   gtk_text_buffer_place_cursor(b, &start);
