@@ -669,27 +669,33 @@ LONG_DESCRIPTION_KIB = 250 * 1024  # laid out as one paragraph it took 573 MB
 
 def case_long_description(world):
     """A description of 5 MB on one line: the window shows all its words, and memory stays a
-    small multiple of its size."""
-    description = ("palabra " * (LONG_DESCRIPTION // 8))[:-1]
-    world.write_catalogue(records=[("Visor", "v.sh", description)])
+    small multiple of its size. One without spaces, of two-byte characters, is shown whole too."""
+    descriptions = {"Visor": ("palabra " * (LONG_DESCRIPTION // 8))[:-1],
+                    "Sin espacios": "añadido" * (LONG_DESCRIPTION // 50)}
+    world.write_catalogue(records=[(name, "v.sh", text) for name, text in descriptions.items()])
     program = Program(world.start())
     main = program.main()
-    select(main, "Visor")
-    key("alt+n")
-    info = wait_for("the information window",
-                    lambda: next((w for w in program.windows() if w.name == "Información..."),
-                                 None), deadline=120)
-    memo = by_id(info, "LTexto").queryText()
-    shown = wait_for("the whole description",
-                     lambda: memo.characterCount == len(description) and memo, deadline=120)
-    # Shown in paragraphs, broken where spaces were.
-    expect("the words", shown.getText(0, -1).replace("\n", " ") == description, True)
-    resident = resident_kib(program.process)
-    print(f"resident with the window open: {resident} KiB", flush=True)
-    if resident > LONG_DESCRIPTION_KIB:
-        raise Failure(f"resident memory {resident} KiB")
-    key("alt+c")
-    program.gone("the information window to close", lambda w: w.name == "Información...")
+    for name, description in descriptions.items():
+        print(f"-- {name}", flush=True)
+        select(main, name)
+        key("alt+n")
+        info = wait_for("the information window",
+                        lambda: next((w for w in program.windows() if w.name == "Información..."),
+                                     None), deadline=120)
+        memo = by_id(info, "LTexto").queryText()
+        # Shown in paragraphs: broken where spaces were, or between characters.
+        shown = wait_for("the whole description",
+                         lambda: memo.characterCount >= len(description) and memo, deadline=120)
+        text = shown.getText(0, -1)
+        expect("the text", text.replace("\n", " " if " " in description else "") == description,
+               True)
+        if name == "Visor":
+            resident = resident_kib(program.process)
+            print(f"resident with the window open: {resident} KiB", flush=True)
+            if resident > LONG_DESCRIPTION_KIB:
+                raise Failure(f"resident memory {resident} KiB")
+        key("alt+c")
+        program.gone("the information window to close", lambda w: w.name == "Información...")
     key("Escape")
     expect("exit status", program.exited(), 0)
 

@@ -1,5 +1,7 @@
 // Memos: an editable multi-line text without scroll bars. The text view sits in a scrolled
 // window whose bars are hidden, so that it keeps its rectangle and still follows the caret.
+#include <cstring>
+
 #include "Native.h"
 
 namespace ui::gtk {
@@ -34,28 +36,37 @@ namespace {
 // shows at once and lays out the rest while it answers. Where a break falls, a line ends a
 // little short of the edge.
 constexpr std::size_t kLongestParagraph = 8 * 1024;
+// Without a space, Pango breaks a paragraph between characters in time that grows faster than its
+// length (8 KB: about a third of a second): such a stretch is broken sooner.
+constexpr std::size_t kLongestWord = 1024;
 
-std::string InParagraphs(std::string text) {
+std::string InParagraphs(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / kLongestParagraph + 1);
   std::size_t start = 0;  // of the current paragraph
   while (text.size() - start > kLongestParagraph) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf != std::string::npos && lf - start <= kLongestParagraph) {
-      start = lf + 1;
+    const char* from = text.data() + start;
+    if (const void* lf = std::memchr(from, '\n', kLongestParagraph + 1)) {
+      const std::size_t end = start + static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+      out.append(text, start, end + 1 - start);
+      start = end + 1;
       continue;
     }
-    std::size_t cut = text.rfind(' ', start + kLongestParagraph);
-    if (cut != std::string::npos && cut > start + kLongestParagraph / 2) {
-      text[cut] = '\n';
-      start = cut + 1;
-      continue;
+    // A space in the second half of the stretch becomes the break; failing one, a break goes in
+    // at a character boundary.
+    std::size_t cut = start + kLongestParagraph;
+    while (cut > start + kLongestParagraph / 2 && text[cut] != ' ') --cut;
+    const bool space = text[cut] == ' ';
+    if (!space) {
+      cut = start + kLongestWord;
+      while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     }
-    // No space in the second half: break at a character boundary.
-    cut = start + kLongestParagraph;
-    while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.insert(cut, 1, '\n');
-    start = cut + 1;
+    out.append(text, start, cut - start);
+    out += '\n';
+    start = space ? cut + 1 : cut;
   }
-  return text;
+  out.append(text, start);
+  return out;
 }
 
 }  // namespace
