@@ -547,10 +547,12 @@ def case_install_program(world):
     expect("launches by the default application", world.launches(), [])
     # Once it has ended, the installer is no zombie child of the menu.
     pid = int(record[0].split(":")[1])
-    ended = wait_for("the installer to end",
-                     lambda: (lambda s: s if s is None or s[0] == "Z" else False)(
-                         process_state(pid)) or "gone")
-    if ended != "gone" and ended[1] == program.process.pid:
+    def ended():
+        state = process_state(pid)
+        return "gone" if state is None else state if state[0] == "Z" else None
+
+    state = wait_for("the installer to end", ended)
+    if state != "gone" and state[1] == program.process.pid:
         raise Failure("the installer stays a zombie child of the menu")
 
     select(main, "Texto")
