@@ -118,7 +118,10 @@ int ListAdd(Handle list, const std::string& text) {
   // Compared first without case and accents, then with them: glibc's C and C.UTF-8 locales
   // would otherwise put every capital before every small letter and every accented initial after
   // z, where a list box orders words as a dictionary does.
-  gchar* folded = g_utf8_casefold(valid, -1);
+  // Collating works on four bytes a character and more: names are ordered by what the list
+  // shows of them, and names longer than that by their place in the file after their equals.
+  const std::string shown = ui::gtk::ShownLine(valid);
+  gchar* folded = g_utf8_casefold(shown.c_str(), -1);
   gchar* decomposed = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
   std::string base;
   for (const char* p = decomposed; p && *p; p = g_utf8_next_char(p))
@@ -136,8 +139,7 @@ int ListAdd(Handle list, const std::string& text) {
       g_sequence_insert_sorted(list->collationKeys, key, ui::gtk::CompareRows, nullptr);
   const int index = g_sequence_iter_get_position(at);
   GtkTreeIter it;
-  gtk_list_store_insert_with_values(list->store, &it, index, 0, ui::gtk::ShownLine(valid).c_str(),
-                                    -1);
+  gtk_list_store_insert_with_values(list->store, &it, index, 0, shown.c_str(), -1);
   g_free(valid);
   return index;
 }
