@@ -3,8 +3,8 @@
 #
 # For each size the Linux program starts on an X server of this script's own with a catalogue
 # holding that description; Alt+N opens the window and the script measures the time from the key
-# until the window is on screen and until the program is idle again (its processor time stops
-# growing for half a second), then the same for Ctrl+End (the caret to the end of the text,
+# until the window is on screen and until the program is idle again (it neither runs nor waits to
+# run for half a second), then the same for Ctrl+End (the caret to the end of the text,
 # scrolling there), and the resident memory.
 # The baseline, measured in the same run, is a description of one short sentence.
 #   bench/gtk/description.sh [ROUNDS]      AUTORUN=path/to/autorun to measure another build
@@ -44,8 +44,10 @@ def xdo(*args):
 
 
 def cpu(pid):
+    """Processor time used so far; None while the process waits to run, which on a loaded machine
+    can last longer than a quiet spell."""
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
+    return None if fields[0] == "R" else int(fields[11]) + int(fields[12])
 
 
 def rss_kib(pid):
@@ -61,7 +63,7 @@ def until_idle(pid, since, quiet=0.5, limit=600.0):
             return float("inf")
         time.sleep(0.01)
         now = cpu(pid)
-        if now != last:
+        if now is None or now != last:
             last, busy_until = now, time.monotonic()
     return busy_until - since
 
