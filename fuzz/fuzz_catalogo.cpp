@@ -1,5 +1,7 @@
 // Fuzz target for the catalogue reader: the line reader and the three scans, checked against a
-// plain model of the catalogue built from the whole input at once.
+// plain model of the catalogue built from the whole input at once, and the conversion of
+// catalogue text for display, checked against plain references. The model and the references
+// share no code with what they check.
 //
 // Input: byte 0 chooses how the file hands out its bytes (small pieces, whole blocks or a real
 // file on disk), byte 1 whether and where a read fails; the rest is the catalogue.
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "Archivo.h"
+#include "Text.h"
 #include "UnidadCatalogo.h"
 
 using namespace UnidadCatalogo;
@@ -95,10 +98,21 @@ struct TLectorModelo {
   }
 };
 
+// Names match when they are equal once both are upper-cased in a..z only.
+std::string MayusculasModelo(std::string_view s) {
+  std::string out;
+  for (char c : s) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return out;
+}
+
+bool MismoNombreModelo(std::string_view a, std::string_view b) {
+  return MayusculasModelo(a) == MayusculasModelo(b);
+}
+
 bool Siguiente(TLectorModelo& l, std::string& s) {
   l.Leer(s);
   l.Leer(s);
-  return l.Leer(s) && !MismoNombre(s, "FIN");
+  return l.Leer(s) && !MismoNombreModelo(s, "FIN");
 }
 
 struct TLista {
@@ -153,7 +167,7 @@ TBusqueda BusquedaModelo(const TModelo& m, std::string_view nombre) {
     l.Leer(titulo);
     do {
       if (!l.Leer(s)) break;
-      if (MismoNombre(s, nombre)) {
+      if (MismoNombreModelo(s, nombre)) {
         std::string instalador, descripcion;
         l.Leer(instalador);
         r.instalador = instalador;
@@ -222,6 +236,75 @@ std::string CambiarCaso(std::string s) {
 
 std::string carpetaEnDisco;
 
+// Well-formed UTF-8 as the Unicode standard tabulates it: the ranges each byte of a sequence may
+// take, by its first byte.
+bool Utf8Referencia(std::string_view s) {
+  struct Forma {
+    unsigned char primeroDesde, primeroHasta, segundoDesde, segundoHasta;
+    int largo;
+  };
+  static constexpr Forma kFormas[] = {
+      {0x00, 0x7F, 0, 0, 1},       {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
+      {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
+      {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+  };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const Forma* forma = nullptr;
+    for (const Forma& f : kFormas)
+      if (b(0) >= f.primeroDesde && b(0) <= f.primeroHasta) forma = &f;
+    if (!forma || s.size() - i < static_cast<std::size_t>(forma->largo)) return false;
+    if (forma->largo > 1 && (b(1) < forma->segundoDesde || b(1) > forma->segundoHasta))
+      return false;
+    for (int k = 2; k < forma->largo; ++k)
+      if (b(k) < 0x80 || b(k) > 0xBF) return false;
+    i += forma->largo;
+  }
+  return true;
+}
+
+// Windows-1252's printable characters at 0x80..0x9F; the five it leaves out stand for
+// themselves, as every other byte does.
+char16_t Cp1252Referencia(unsigned char b) {
+  static constexpr std::pair<unsigned char, char16_t> kDistintos[] = {
+      {0x80, u'€'}, {0x82, u'‚'}, {0x83, u'ƒ'}, {0x84, u'„'}, {0x85, u'…'}, {0x86, u'†'},
+      {0x87, u'‡'}, {0x88, u'ˆ'}, {0x89, u'‰'}, {0x8A, u'Š'}, {0x8B, u'‹'}, {0x8C, u'Œ'},
+      {0x8E, u'Ž'}, {0x91, u'‘'}, {0x92, u'’'}, {0x93, u'“'}, {0x94, u'”'}, {0x95, u'•'},
+      {0x96, u'–'}, {0x97, u'—'}, {0x98, u'˜'}, {0x99, u'™'}, {0x9A, u'š'}, {0x9B, u'›'},
+      {0x9C, u'œ'}, {0x9E, u'ž'}, {0x9F, u'Ÿ'},
+  };
+  for (const auto& [byte, caracter] : kDistintos)
+    if (byte == b) return caracter;
+  return b;
+}
+
+std::string CatalogoAUtf8Referencia(std::string_view s) {
+  if (Utf8Referencia(s)) return std::string(s);
+  std::string out;
+  for (char c : s) {
+    const char16_t u = Cp1252Referencia(static_cast<unsigned char>(c));
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 + u / 64);
+      out += static_cast<char>(0x80 + u % 64);
+    } else {
+      out += static_cast<char>(0xE0 + u / 4096);
+      out += static_cast<char>(0x80 + u / 64 % 64);
+      out += static_cast<char>(0x80 + u % 64);
+    }
+  }
+  return out;
+}
+
+void CompararTexto(std::string_view bytes) {
+  Comparar(ui::text::IsValidUtf8(bytes) == Utf8Referencia(bytes), "IsValidUtf8");
+  const std::string mostrado = ui::text::Utf8FromCatalogueBytes(bytes);
+  Comparar(mostrado == CatalogoAUtf8Referencia(bytes), "Utf8FromCatalogueBytes");
+  Comparar(Utf8Referencia(mostrado), "Utf8FromCatalogueBytes gives UTF-8");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam) {
@@ -264,5 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
     buscados.push_back(CambiarCaso(lista.entregado.back()));
   }
   for (const auto& nombre : buscados) CompararBusqueda(modelo, nombre);
+  CompararTexto(entrada.bytes);
+  for (const auto& linea : modelo.lineas) CompararTexto(linea);
   return 0;
 }

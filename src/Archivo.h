@@ -19,7 +19,8 @@ class TArchivo {
   virtual std::size_t Leer(char* destino, std::size_t tam, int& error) = 0;
 };
 
-// Opens a file for reading. Nothing, with `error` set, when it cannot be opened, a folder included.
+// Opens a file for reading. Nothing, with `error` set, when it cannot be opened, or when it is not
+// a regular file (a folder, a FIFO, a device).
 std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error);
 
 // Whether a character ends the folder part of an executable's path on this system.

@@ -103,18 +103,24 @@ std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
     error = 123;  // ERROR_INVALID_NAME
     return nullptr;
   }
+  // A FIFO would block the open until a writer came, and a device or a link to one (/dev/zero)
+  // would never end: open without waiting, look at what was opened and read regular files only,
+  // as Windows, which opens no folder, would refuse a folder.
   int fd;
   do {
-    fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     error = errno == ENOENT ? CodigoNoEncontrado(ruta) : CodigoWindows(errno);
     return nullptr;
   }
   auto archivo = std::make_unique<TArchivoPosix>(fd);
-  // A folder opens here, but not on Windows: refuse it at once, as Windows does.
   struct stat datos;
-  if (::fstat(fd, &datos) == 0 && S_ISDIR(datos.st_mode)) {
+  if (::fstat(fd, &datos) != 0) {
+    error = CodigoWindows(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(datos.st_mode)) {
     error = codigo::kAccesoDenegado;
     return nullptr;
   }

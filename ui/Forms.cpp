@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace ui {
 
@@ -242,6 +243,12 @@ std::string ErrorReportText(const std::string& message) {
 
 void TApplication::ShowError(const std::string& message) {
   MessageBox(ErrorReportText(message), title_, MsgIcon::Error);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  // The library's own text for a failed allocation is English ("std::bad_alloc").
+  const bool sinMemoria = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+  ShowError(sinMemoria ? "Memoria insuficiente" : e.what());
 }
 
 void TApplication::Guard(const std::function<void()>& handler) {

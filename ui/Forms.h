@@ -120,7 +120,8 @@ class TApplication : public TComponent {
   // comes after '.', in a box with the error icon and the application's title. Handlers report
   // the errors they meet through it.
   void ShowError(const std::string& message);
-  void ShowException(const std::exception& e) { ShowError(e.what()); }
+  // The same for an exception; a failed allocation says so in Spanish.
+  void ShowException(const std::exception& e);
   // Runs a handler; an exception that leaves it goes to the general error report. (The Windows
   // program is built without exceptions: there the standard library's failures end the process
   // after the same report.)

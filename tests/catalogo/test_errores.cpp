@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +43,24 @@ long AbiertosAhora() {
   return cuantos;
 #endif
 }
+
+#ifndef _WIN32
+// Runs one test of this program again as the user nobody, through util-linux's setpriv, and
+// expects it to pass there.
+void ComoUsuarioSinPrivilegios(const std::string& prueba) {
+  const std::string programa = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string filtro = "--gtest_filter=" + prueba;
+  const char* argumentos[] = {"setpriv", "--reuid=65534",  "--regid=65534", "--clear-groups",
+                              "--",      programa.c_str(), filtro.c_str(),  nullptr};
+  pid_t hijo;
+  ASSERT_EQ(
+      posix_spawnp(&hijo, "setpriv", nullptr, nullptr, const_cast<char**>(argumentos), environ), 0);
+  int estado = 0;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+      << prueba << " as an unprivileged user ended with status " << estado;
+}
+#endif
 
 TEST(CatalogoErrorTest, TextForEachNumber) {
   const std::pair<int, const char*> casos[] = {
@@ -112,11 +136,56 @@ TEST(CatalogoErrorTest, UnreadableCatalogue) {
   EsperarQueNoSeAbre(carpeta.Carpeta(), ERROR_SHARING_VIOLATION);
   CloseHandle(otro);
 #else
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  if (geteuid() == 0) {
+    // Root reads any file: run this test again in a process of an unprivileged user.
+    ComoUsuarioSinPrivilegios("CatalogoErrorTest.UnreadableCatalogue");
+    return;
+  }
   std::filesystem::permissions(carpeta.Catalogo(), std::filesystem::perms::none);
   EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
 #endif
 }
+
+#ifndef _WIN32
+// Anything but a regular file under the catalogue's name is refused at once: reading a FIFO
+// would wait for a writer for ever, and a device would never end.
+TEST(CatalogoErrorTest, SpecialFilesCannotBeOpened) {
+  struct Caso {
+    const char* que;
+    std::function<void(const std::filesystem::path&)> crear;
+    int codigo;
+  };
+  const Caso casos[] = {
+      {"a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       UnidadCatalogo::codigo::kAccesoDenegado},
+      {"a link to /dev/zero",
+       [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       UnidadCatalogo::codigo::kAccesoDenegado},
+      {"a link to /dev/urandom",
+       [](const auto& p) { std::filesystem::create_symlink("/dev/urandom", p); },
+       UnidadCatalogo::codigo::kAccesoDenegado},
+      {"a socket",
+       [](const auto& p) {
+         const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un direccion{};
+         direccion.sun_family = AF_UNIX;
+         ASSERT_LT(p.native().size(), sizeof direccion.sun_path);
+         p.native().copy(direccion.sun_path, p.native().size());
+         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+         close(s);
+       },
+       21},  // ERROR_NOT_READY: open() says ENXIO
+  };
+  const long antes = AbiertosAhora();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.que);
+    prueba::TCarpetaTemporal carpeta;
+    caso.crear(carpeta.Catalogo());
+    EsperarQueNoSeAbre(carpeta.Carpeta(), caso.codigo);
+  }
+  EXPECT_EQ(AbiertosAhora(), antes);
+}
+#endif
 
 // Serves the real file up to `limite` bytes, then fails as a damaged disc does.
 class TArchivoQueFalla final : public UnidadCatalogo::TArchivo {

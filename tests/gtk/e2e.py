@@ -529,6 +529,78 @@ def case_install(world):
     program.process.terminate()
 
 
+def process_state(pid):
+    """(state letter, parent pid) of a process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return fields[0], int(fields[1])
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def case_install_program(world):
+    """An installer that is a program runs by itself, in its folder, with no arguments; other
+    files still go to the default application, and a program that cannot start is reported."""
+    ran = os.path.join(world.tmp, "ran.log")
+    installers = {
+        # A script installer that writes down how it was started.
+        ("Programa", "Programa\\setup.sh"):
+            "#!/bin/sh\n"
+            f"{{ echo \"pid:$$\"; printf 'argv:%s\\n' \"$0\" \"$@\"; echo \"count:$#\"; "
+            f"echo \"cwd:$(pwd)\"; }} > '{ran}.part' && mv '{ran}.part' '{ran}'\n",
+        # Executable, but neither ELF nor "#!": the default application opens it.
+        ("Texto", "Texto\\leeme.sh"): "echo no soy un programa\n",
+        # Its interpreter does not exist: starting it fails.
+        ("Roto", "Roto\\setup.sh"): "#!/no/such/interpreter\n",
+    }
+    world.write_catalogue(records=[(name, installer, "d") for name, installer in installers])
+    for (_, installer), text in installers.items():
+        path = os.path.join(world.disc, *installer.split("\\"))
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+    program = Program(world.start())
+    main = program.main()
+    wait_for("the list", lambda: list_state(main)[1])
+
+    select(main, "Programa")
+    key("alt+i")
+    wait_for("the installer to run", lambda: os.path.exists(ran))
+    with open(ran) as f:
+        record = f.read().splitlines()
+    setup = os.path.join(world.disc, "Programa", "setup.sh")
+    expect("how the installer was started", record[1:],
+           [f"argv:{setup}", "count:0", f"cwd:{os.path.dirname(setup)}"])
+    expect("launches by the default application", world.launches(), [])
+    # Once it has ended, the installer is no zombie child of the menu.
+    pid = int(record[0].split(":")[1])
+    def ended():
+        state = process_state(pid)
+        return "gone" if state is None else state if state[0] == "Z" else None
+
+    state = wait_for("the installer to end", ended)
+    if state != "gone" and state[1] == program.process.pid:
+        raise Failure("the installer stays a zombie child of the menu")
+
+    select(main, "Texto")
+    key("alt+i")
+    expect("launch of a file that is no program",
+           wait_for("a launch", lambda: world.launches()),
+           [os.path.join(world.disc, "Texto", "leeme.sh")])
+
+    select(main, "Roto")
+    key("alt+i")
+    alert = program.alert()
+    expect("error box title", alert.name, os.path.join(world.disc, "Roto", "setup.sh"))
+    wait_for("the system's reason",
+             lambda: any("No such file or directory" in t for t in texts_of(alert)))
+    click(find(alert, lambda a: role(a) == "push button"))
+    program.gone("the error box to close", lambda w: role(w) == "alert")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 # How Information is asked for.
 INFORMATION_TRIGGERS = {
     "button": lambda program, main: click(by_id(main, "Button3")),
@@ -579,6 +651,83 @@ def case_information(world):
     program.gone("the information window to close",
                  lambda w: role(w) == "frame" and w.name == "Información...")
     program.process.terminate()
+
+
+def visible_windows(title_pattern):
+    """X windows of the display whose title matches the pattern: faster to poll than AT-SPI."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                          capture_output=True, text=True).stdout.split()
+
+
+def resident_kib(process):
+    with open(f"/proc/{process.pid}/status") as f:
+        return next(int(l.split()[1]) for l in f if l.startswith("VmRSS:"))
+
+
+SOAK_OPENINGS = 300
+SOAK_GROWTH_KIB = 8 * 1024  # far above the noise, far below what a leak of each window adds
+
+
+def case_information_soak(world):
+    """Opening and closing the Information window hundreds of times leaves memory as it was."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    select(main, "Visor")
+    info_title = r"^Información\.\.\.$"
+    resident = {}
+    for n in range(1, SOAK_OPENINGS + 1):
+        key("alt+n")
+        wait_for(f"the information window, opening {n}", lambda: visible_windows(info_title))
+        key("alt+c")
+        wait_for(f"the information window to close, opening {n}",
+                 lambda: not visible_windows(info_title))
+        if n in (100, SOAK_OPENINGS):
+            resident[n] = resident_kib(program.process)
+    print(f"resident after 100 openings: {resident[100]} KiB, after {SOAK_OPENINGS}: "
+          f"{resident[SOAK_OPENINGS]} KiB", flush=True)
+    if resident[SOAK_OPENINGS] - resident[100] > SOAK_GROWTH_KIB:
+        raise Failure(f"resident memory grew from {resident[100]} KiB to "
+                      f"{resident[SOAK_OPENINGS]} KiB")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
+LONG_DESCRIPTION = 5 * 1024 * 1024
+LONG_DESCRIPTION_KIB = 250 * 1024  # laid out as one paragraph it took 573 MB
+
+
+def case_long_description(world):
+    """A description of 5 MB on one line: the window shows all its words, and memory stays a
+    small multiple of its size. One without spaces, of two-byte characters, is shown whole too."""
+    descriptions = {"Visor": ("palabra " * (LONG_DESCRIPTION // 8))[:-1],
+                    "Sin espacios": "añadido" * (LONG_DESCRIPTION // 50)}
+    world.write_catalogue(records=[(name, "v.sh", text) for name, text in descriptions.items()])
+    program = Program(world.start())
+    main = program.main()
+    for name, description in descriptions.items():
+        print(f"-- {name}", flush=True)
+        select(main, name)
+        key("alt+n")
+        info = wait_for("the information window",
+                        lambda: next((w for w in program.windows() if w.name == "Información..."),
+                                     None), deadline=120)
+        memo = by_id(info, "LTexto").queryText()
+        # Shown in paragraphs: broken where spaces were, or between characters.
+        shown = wait_for("the whole description",
+                         lambda: memo.characterCount >= len(description) and memo, deadline=120)
+        text = shown.getText(0, -1)
+        expect("the text", text.replace("\n", " " if " " in description else "") == description,
+               True)
+        if name == "Visor":
+            resident = resident_kib(program.process)
+            print(f"resident with the window open: {resident} KiB", flush=True)
+            if resident > LONG_DESCRIPTION_KIB:
+                raise Failure(f"resident memory {resident} KiB")
+        key("alt+c")
+        program.gone("the information window to close", lambda w: w.name == "Información...")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
 
 
 def remove_catalogue(world):
@@ -632,16 +781,111 @@ def case_messages(world):
             program.process.wait()
 
 
+# Folders the disc's autorun.sh may lie in, and how it is started: (folder, argument vector, working
+# folder). A name ending in a newline or starting with "-" must not lead it to another program.
+AUTORUN_SH_STARTS = [
+    ("disc", lambda folder: [os.path.join(folder, "autorun.sh")], "/"),
+    ("nl\n", lambda folder: [os.path.join(folder, "autorun.sh")], "/"),
+    ("-dash", lambda folder: ["sh", "--", "-dash/autorun.sh"], None),
+    ("-dash", lambda folder: ["sh", "autorun.sh"], "-dash"),
+]
+
+
 def case_autorun_sh(world):
     """The disc's autorun.sh, run from another folder, starts the menu on the disc's catalogue."""
     world.write_catalogue()
-    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux",
-                             "autorun.sh"), world.disc)
-    program = Program(world.start("autorun.sh"))
-    main = program.main()
-    expect("caption", main.name, "CD/DVD: " + TITLE)
-    key("alt+c")
-    expect("exit status", program.exited(), 0)
+    script = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux", "autorun.sh")
+    for name, argv, cwd in AUTORUN_SH_STARTS:
+        print(f"-- {name!r}", flush=True)
+        folder = os.path.join(world.tmp, name)
+        if not os.path.exists(folder):
+            shutil.copytree(world.disc, folder)
+        shutil.copy(script, folder)
+        # The wrong program, where a script that lost the folder's last character would look.
+        decoy = folder.rstrip("\n")
+        if decoy != folder:
+            os.makedirs(decoy, exist_ok=True)
+            with open(os.path.join(decoy, "autorun"), "w") as f:
+                f.write("#!/bin/sh\nexit 3\n")
+            os.chmod(os.path.join(decoy, "autorun"), 0o755)
+        process = subprocess.Popen(argv(folder), env=world.env,
+                                   cwd=os.path.join(world.tmp, cwd) if cwd else world.tmp)
+        world.processes.append(process)
+        program = Program(process)
+        main = program.main()
+        expect("caption", main.name, "CD/DVD: " + TITLE)
+        key("alt+c")
+        expect("exit status", program.exited(), 0)
+
+
+def catalogue_fifo(path):
+    os.mkfifo(path)
+
+
+def catalogue_zero(path):
+    os.symlink("/dev/zero", path)
+
+
+SPECIAL_CATALOGUES = {"a FIFO": catalogue_fifo, "a link to /dev/zero": catalogue_zero}
+
+
+def case_special_catalogue(world):
+    """A catalogue that is no regular file cannot be opened: the program neither waits for a
+    writer nor reads without end, at start-up or when the file is swapped in while it runs."""
+    catalogue = os.path.join(world.disc, "info.txt")
+    for what, make in SPECIAL_CATALOGUES.items():
+        print(f"-- {what} at start-up", flush=True)
+        if os.path.lexists(catalogue):
+            os.remove(catalogue)
+        make(catalogue)
+        program = Program(world.start())
+        answer_alert(program, "Fichero no encontrado...",
+                     f"No existe el fichero de información: \n\n{catalogue}", "red")
+        expect("exit status", program.exited(), 0)
+        print(f"-- {what} swapped in while the program runs", flush=True)
+        os.remove(catalogue)
+        world.write_catalogue()
+        program = Program(world.start())
+        main = program.main()
+        select(main, "Visor")
+        os.remove(catalogue)
+        make(catalogue)
+        key("alt+n")
+        answer_alert(program, "Mirvane AutoRun", "Acceso al archivo denegado.", "red")
+        select(main, "alfa")  # it still answers
+        program.process.terminate()
+        program.process.wait()
+
+
+HUGE_LINE = 17 * 1024 * 1024
+HUGE_LINE_PEAK_KIB = 700 * 1024  # laying out the whole line took 1.4 GB
+
+
+def case_huge_lines(world):
+    """A title and a name of 17 MB each: the window opens with the title cut short, the name is
+    listed and found, and memory stays a small multiple of the catalogue's size."""
+    words = ("palabra " * (HUGE_LINE // 8 + 1))[:HUGE_LINE]
+    world.write_catalogue(title=words, records=[(words, "x.sh", "d"), ("Otro", "o.sh", "e")])
+    program = Program(world.start())
+    main = wait_for("the main window",
+                    lambda: next((w for w in program.windows() if role(w) == "frame"), None),
+                    deadline=120)
+    caption = main.name
+    if not caption.startswith("CD/DVD: palabra palabra") or not caption.endswith("\u2026"):
+        raise Failure(f"caption: {caption[:40]!r}...{caption[-10:]!r}")
+    names = wait_for("the list", lambda: list_state(main)[0], deadline=120)
+    expect("entries", [n[:15] for n in names], ["Otro", "palabra palabra"])
+    select(main, names[1])
+    key("alt+i")
+    expect("launch of the long name's installer",
+           wait_for("a launch", lambda: world.launches(), deadline=120),
+           [os.path.join(world.disc, "x.sh")])
+    with open(f"/proc/{program.process.pid}/status") as f:
+        peak = next(int(l.split()[1]) for l in f if l.startswith("VmHWM:"))
+    print(f"peak resident memory: {peak} KiB", flush=True)
+    if peak > HUGE_LINE_PEAK_KIB:
+        raise Failure(f"peak resident memory {peak} KiB")
+    program.process.terminate()
 
 
 # Texts no catalogue should hold, each of which the window must show as it is.
@@ -689,8 +933,13 @@ CASES = {
     "autorun_sh": case_autorun_sh,
     "main_window": case_main_window,
     "install": case_install,
+    "install_program": case_install_program,
     "information": case_information,
     "messages": case_messages,
+    "information_soak": case_information_soak,
+    "special_catalogue": case_special_catalogue,
+    "huge_lines": case_huge_lines,
+    "long_description": case_long_description,
 }
 
 

@@ -343,6 +343,36 @@ TEST_F(Programa, AReadFailureWhileLoadingIsReportedAndTheWindowOpensWithWhatWasR
   ExpectMessage(h::Messages()[0], "Mirvane AutoRun", "Error E/S 30.", MsgIcon::Error);
 }
 
+// A reader whose every read fails to allocate, as a line too long for memory does.
+class TArchivoSinMemoria : public UnidadCatalogo::TArchivo {
+ public:
+  std::size_t Leer(char*, std::size_t, int&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(Programa, AnAllocationFailureIsReportedInSpanish) {
+  Escribir(kDos);
+  auto sinMemoria = [](const UnidadCatalogo::TRuta&, int&) {
+    return std::unique_ptr<UnidadCatalogo::TArchivo>(new TArchivoSinMemoria);
+  };
+  Ejecutar({
+      h::Check([&] { UnidadCatalogo::abrirCatalogo = sinMemoria; }),
+      h::Click("Button3"),
+      h::Check([] { EXPECT_FALSE(h::Exists("FormInformacion")); }),
+      h::Click("Button2"),
+      h::Check([] { EXPECT_TRUE(h::Visible("FrmPrincipal")); }),
+  });
+  UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo;
+  ASSERT_EQ(h::Messages().size(), 2u);
+  for (const auto& m : h::Messages())
+    ExpectMessage(m, "Mirvane AutoRun", "Memoria insuficiente.", MsgIcon::Error);
+  // At start-up, while the list loads: the report, then the window with nothing listed.
+  UnidadCatalogo::abrirCatalogo = sinMemoria;
+  Ejecutar({h::Check([] { EXPECT_EQ(h::Items("Lista"), std::vector<std::string>{}); })});
+  UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo;
+  ASSERT_EQ(h::Messages().size(), 1u);
+  ExpectMessage(h::Messages()[0], "Mirvane AutoRun", "Memoria insuficiente.", MsgIcon::Error);
+}
+
 TEST_F(Programa, LayoutFollowsAlignmentAndTheSplitter) {
   Escribir(kDos);
   Ejecutar({

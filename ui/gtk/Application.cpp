@@ -1,9 +1,13 @@
 // The application's side of the GTK platform: start-up, the event loop, message boxes, shell
-// launches through GIO, the executable's path and the conversions of catalogue text.
+// launches (programs started directly, other files through GIO), the executable's path and the
+// conversions of catalogue text.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <clocale>
+#include <cstring>
 #include <string>
 
 #include "Native.h"
@@ -110,7 +114,7 @@ void ShowMessage(GtkWindow* parent, const std::string& caption, const std::strin
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                         LinesForGtk(text).c_str());
-  const std::string title = LinesForGtk(caption);
+  const std::string title = ShownLine(LinesForGtk(caption));
   gtk_window_set_title(GTK_WINDOW(d), title.c_str());
   // GTK names a message dialog after its kind ("Warning"); a screen reader should read the title.
   atk_object_set_name(gtk_widget_get_accessible(d), title.c_str());
@@ -138,19 +142,83 @@ struct Launch {
   GtkWindow* owner;  // referenced; null for none
 };
 
-void OnLaunched(GObject*, GAsyncResult* result, gpointer data) {
-  auto* launch = static_cast<Launch*>(data);
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+void EndLaunch(Launch* launch, GError* error) {
+  if (error) {
     // What the desktop's shell would say: which file, and why it could not be opened.
     gchar* shown = g_file_get_parse_name(launch->file);
-    ShowMessage(launch->owner, shown, error ? error->message : "", GTK_MESSAGE_ERROR);
+    ShowMessage(launch->owner, shown, error->message, GTK_MESSAGE_ERROR);
     g_free(shown);
+    g_error_free(error);
   }
-  if (error) g_error_free(error);
   if (launch->owner) g_object_unref(launch->owner);
   g_object_unref(launch->file);
   delete launch;
+}
+
+void OnOpened(GObject*, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  g_app_info_launch_default_for_uri_finish(result, &error);
+  EndLaunch(static_cast<Launch*>(data), error);
+}
+
+void OpenWithDefaultApplication(Launch* launch) {
+  gchar* uri = g_file_get_uri(launch->file);
+  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
+  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context), nullptr, OnOpened,
+                                          launch);
+  g_object_unref(context);
+  g_free(uri);
+}
+
+// A program the system runs by itself: a regular file that may be executed and holds an ELF
+// image or starts with "#!". The desktop's default application for such a file is an editor
+// or none, where a file manager would run it.
+bool IsProgram(const char* path) {
+  static constexpr char kElf[] = {0x7F, 'E', 'L', 'F'};
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  char head[sizeof kElf] = {};
+  const bool program =
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) &&
+      access(path, X_OK) == 0 && read(fd, head, sizeof head) >= 2 &&
+      (std::memcmp(head, kElf, sizeof kElf) == 0 || std::memcmp(head, "#!", 2) == 0);
+  close(fd);
+  return program;
+}
+
+// Runs in a worker thread, since looking at the file may wait for a disc to spin up. Returns
+// whether the file was a program, started or not; a failure to start is the task's error.
+void StartIfProgram(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* launch = static_cast<Launch*>(data);
+  gchar* path = g_file_get_path(launch->file);
+  if (!path || !IsProgram(path)) {
+    g_free(path);
+    g_task_return_boolean(task, FALSE);
+    return;
+  }
+  // Its own path as the only argument, its folder as the working folder; no shell between.
+  // Without G_SPAWN_DO_NOT_REAP_CHILD, GLib starts it through an intermediate child that ends at
+  // once, so no zombie is left behind and the program runs on in the background.
+  gchar* folder = g_path_get_dirname(path);
+  gchar* argv[] = {path, nullptr};
+  GError* error = nullptr;
+  if (g_spawn_async(folder, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error))
+    g_task_return_boolean(task, TRUE);
+  else
+    g_task_return_error(task, error);
+  g_free(folder);
+  g_free(path);
+}
+
+void OnStartTried(GObject*, GAsyncResult* result, gpointer data) {
+  auto* launch = static_cast<Launch*>(data);
+  GError* error = nullptr;
+  const bool program = g_task_propagate_boolean(G_TASK(result), &error);
+  if (program || error)
+    EndLaunch(launch, error);
+  else
+    OpenWithDefaultApplication(launch);
 }
 
 }  // namespace
@@ -161,17 +229,15 @@ void MessageBox(Handle owner, const std::string& caption, const std::string& tex
 }
 
 void ShellExecute(const ShellRequest& request) {
-  // GIO opens the file or address with the desktop's default application for its type; no
-  // command line is ever formed from it. It works in the background: finding a file's type reads
-  // the file, and a disc that has to spin up first must not freeze the window meanwhile.
+  // An installer that is a program is started; anything else opens with the desktop's default
+  // application for its type. No command line is ever formed from the file's name. Both happen
+  // in the background: a disc that has to spin up first must not freeze the window meanwhile.
   auto* launch = new Launch{g_file_new_for_commandline_arg(request.file.c_str()), nullptr};
   if (request.owner) launch->owner = GTK_WINDOW(g_object_ref(request.owner->form->outer));
-  gchar* uri = g_file_get_uri(launch->file);
-  GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gdk_display_get_default());
-  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context), nullptr, OnLaunched,
-                                          launch);
-  g_object_unref(context);
-  g_free(uri);
+  GTask* task = g_task_new(nullptr, nullptr, OnStartTried, launch);
+  g_task_set_task_data(task, launch, nullptr);
+  g_task_run_in_thread(task, StartIfProgram);
+  g_object_unref(task);
 }
 
 NativeString ExecutablePath() {

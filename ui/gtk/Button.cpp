@@ -17,7 +17,7 @@ void CreateButton(NativeControl* c, const ControlSpec& s) {
   c->inner = button;
   gtk_widget_set_can_focus(button, TRUE);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), "autorun-button");
-  AddCss(CssSelector(button) + " label { " + CssFont(s.font) + " }");
+  AddCss(button, "& label", CssFont(s.font));
   SetButtonText(c, s.caption);
   Connect(c, button, "clicked", G_CALLBACK(OnClicked));
   gtk_layout_put(GTK_LAYOUT(c->outer), button, 0, 0);

@@ -132,7 +132,7 @@ void SetText(Handle h, const std::string& utf8) {
   const std::string text = ValidUtf8(utf8);
   h->text = text;
   if (h->isForm) {
-    gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());
+    gtk_window_set_title(GTK_WINDOW(h->outer), ShownLine(text).c_str());
     return;
   }
   switch (h->kind) {
@@ -163,7 +163,8 @@ Size MeasureText(Handle h, const std::string& text) {
   PangoLayout* layout = gtk_widget_create_pango_layout(h->inner, nullptr);
   PangoFontDescription* font = FontDescription(h->font);
   pango_layout_set_font_description(layout, font);
-  const std::string shown = h->kind == ControlKind::Button ? PlainFromCaption(text) : text;
+  const std::string shown =
+      ShownLine(h->kind == ControlKind::Button ? PlainFromCaption(text) : text);
   pango_layout_set_text(layout, shown.c_str(), -1);
   int w = 0, hgt = 0;
   pango_layout_get_pixel_size(layout, &w, &hgt);

@@ -144,7 +144,7 @@ Handle CreateForm(const FormSpec& desc, EventSink* sink) {
 
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   f->outer = f->inner = w;
-  gtk_window_set_title(GTK_WINDOW(w), ValidUtf8(desc.caption).c_str());
+  gtk_window_set_title(GTK_WINDOW(w), ShownLine(f->text).c_str());
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
                               std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
@@ -155,7 +155,7 @@ Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   NameForScreenReaders(w, {}, desc.name);
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.
   gtk_window_set_mnemonics_visible(GTK_WINDOW(w), FALSE);
-  AddCss(CssSelector(w) + " { " + CssFont(desc.font) + " }");
+  AddCss(w, "&", CssFont(desc.font));
 
   GtkWidget* client = gtk_layout_new(nullptr, nullptr);
   f->client = client;

@@ -134,7 +134,7 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   NameForScreenReaders(view, s.name, {});
   std::string css = CssFont(s.font);
   if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
-  AddCss(CssSelector(view) + ":not(:selected) { " + css + " }");
+  AddCss(view, "&:not(:selected)", css);
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
@@ -156,7 +156,10 @@ int ListAdd(Handle list, const std::string& text) {
   // Compared first without case and accents, then with them: glibc's C and C.UTF-8 locales
   // would otherwise put every capital before every small letter and every accented initial after
   // z, where a list box orders words as a dictionary does.
-  gchar* folded = ascii ? g_ascii_strdown(valid, -1) : g_utf8_casefold(valid, -1);
+  // Collating works on four bytes a character and more: names are ordered by what the list
+  // shows of them, and names longer than that by their place in the file after their equals.
+  const std::string shown = ui::gtk::ShownLine(valid);
+  gchar* folded = ascii ? g_ascii_strdown(shown.c_str(), -1) : g_utf8_casefold(shown.c_str(), -1);
   std::string base;
   if (!ascii) {
     gchar* decomposed = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
@@ -182,7 +185,7 @@ int ListAdd(Handle list, const std::string& text) {
                            : g_sequence_insert_sorted(keys, key, ui::gtk::CompareRows, nullptr);
   const int index = g_sequence_iter_get_position(at);
   ui::gtk::DetachStore(list);
-  gtk_list_store_insert_with_values(list->store, nullptr, last ? -1 : index, 0, valid, -1);
+  gtk_list_store_insert_with_values(list->store, nullptr, last ? -1 : index, 0, shown.c_str(), -1);
   g_free(valid);
   return index;
 }

@@ -1,5 +1,7 @@
 // Memos: an editable multi-line text without scroll bars. The text view sits in a scrolled
 // window whose bars are hidden, so that it keeps its rectangle and still follows the caret.
+#include <cstring>
+
 #include "Native.h"
 
 namespace ui::gtk {
@@ -16,19 +18,66 @@ void CreateMemo(NativeControl* c, const ControlSpec& s) {
   gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(view), FALSE);
-  const std::string sel = CssSelector(view);
   std::string colours;
   if (auto bg = CssColor(s.color); !bg.empty()) colours += "background-color: " + bg + ";";
   if (auto fg = CssColor(s.font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
-  AddCss(sel + ", " + sel + " text { " + CssFont(s.font) + colours + " }");
+  AddCss(view, "&, & text", CssFont(s.font) + colours);
   gtk_container_add(GTK_CONTAINER(scroller), view);
   gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
   SetMemoText(c, s.caption);
 }
 
+namespace {
+
+// The longest paragraph a wrapping memo is given. GtkTextView lays out each paragraph whole, in
+// time and memory that grow with its length (a paragraph of 5 MB took 26 s and 573 MB, and the
+// window was frozen meanwhile), and it lays out only the paragraphs in view before it shows
+// them. A longer one is broken where a space is, or anywhere if it has none, so that the window
+// shows at once and lays out the rest while it answers. Where a break falls, a line ends a
+// little short of the edge.
+constexpr std::size_t kLongestParagraph = 8 * 1024;
+// Without a space, Pango breaks a paragraph between characters in time that grows faster than its
+// length (8 KB: about a third of a second): such a stretch is broken sooner.
+constexpr std::size_t kLongestWord = 1024;
+
+std::string InParagraphs(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / kLongestParagraph + 1);
+  std::size_t start = 0;  // of the current paragraph
+  while (text.size() - start > kLongestParagraph) {
+    const char* from = text.data() + start;
+    if (const void* lf = std::memchr(from, '\n', kLongestParagraph + 1)) {
+      const std::size_t end = start + static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+      out.append(text, start, end + 1 - start);
+      start = end + 1;
+      continue;
+    }
+    // A space in the second half of the stretch becomes the break; failing one, a break goes in
+    // at a character boundary.
+    std::size_t cut = start + kLongestParagraph;
+    while (cut > start + kLongestParagraph / 2 && text[cut] != ' ') --cut;
+    const bool space = text[cut] == ' ';
+    if (!space) {
+      cut = start + kLongestWord;
+      while ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
+    out.append(text, start, cut - start);
+    out += '\n';
+    start = space ? cut + 1 : cut;
+  }
+  out.append(text, start);
+  return out;
+}
+
+}  // namespace
+
 void SetMemoText(NativeControl* c, const std::string& text) {
-  GtkTextBuffer* b = gtk_text_view_get_buffer(GTK_TEXT_VIEW(c->inner));
-  gtk_text_buffer_set_text(b, text.c_str(), -1);
+  GtkTextView* view = GTK_TEXT_VIEW(c->inner);
+  GtkTextBuffer* b = gtk_text_view_get_buffer(view);
+  if (gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE && text.size() > kLongestParagraph)
+    gtk_text_buffer_set_text(b, InParagraphs(text).c_str(), -1);
+  else
+    gtk_text_buffer_set_text(b, text.c_str(), -1);
   GtkTextIter start;
   gtk_text_buffer_get_start_iter(b, &start);
   gtk_text_buffer_place_cursor(b, &start);

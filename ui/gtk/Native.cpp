@@ -3,6 +3,7 @@
 #include "Native.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace ui::gtk {
 
@@ -16,7 +17,8 @@ std::string cssText =
     ".autorun-error { color: #E01B24; }\n";
 bool cssDirty = true;
 GtkCssProvider* cssProvider = nullptr;
-unsigned nextName = 0;
+// Style classes by the rules they carry: the selector patterns, then the declarations.
+std::unordered_map<std::string, std::string> cssClasses;
 }  // namespace
 
 void Connect(NativeControl* c, gpointer instance, const char* signal, GCallback handler,
@@ -105,10 +107,33 @@ std::string ValidUtf8(const std::string& text) {
   return out;
 }
 
-void AddCss(const std::string& rules) {
-  cssText += rules;
-  cssText += '\n';
-  cssDirty = true;
+std::string ShownLine(const std::string& utf8) {
+  if (utf8.size() <= kLongestShownLine) return utf8;
+  std::size_t cut = kLongestShownLine;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return utf8.substr(0, cut) + "\u2026";
+}
+
+void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations) {
+  // Windows come and go while the program runs, and the sheet is parsed whole whenever it
+  // changes: a widget gets the class of its rules, made the first time those rules are seen, so
+  // that the sheet holds each distinct style once and later windows leave it as it is.
+  std::string key = selectors;
+  key += '\n';
+  key += declarations;
+  auto [it, fresh] = cssClasses.try_emplace(std::move(key));
+  if (fresh) {
+    it->second = "autorun-s" + std::to_string(cssClasses.size());
+    const std::string selector = "." + it->second;
+    std::string patterns = selectors;
+    for (std::size_t at = patterns.find('&'); at != std::string::npos;
+         at = patterns.find('&', at + selector.size())) {
+      patterns.replace(at, 1, selector);
+    }
+    cssText += patterns + " { " + declarations + " }\n";
+    cssDirty = true;
+  }
+  gtk_style_context_add_class(gtk_widget_get_style_context(w), it->second.c_str());
 }
 
 void FlushCss() {
@@ -124,17 +149,6 @@ void FlushCss() {
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
                                               GTK_STYLE_PROVIDER(cssProvider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
-std::string CssSelector(GtkWidget* w) {
-  const char* name = gtk_widget_get_name(w);
-  if (!name || name[0] != 'c' || !g_ascii_isdigit(name[1])) {
-    std::string fresh = "c";
-    fresh += std::to_string(++nextName);
-    gtk_widget_set_name(w, fresh.c_str());
-    return "#" + fresh;
-  }
-  return std::string("#") + name;
 }
 
 namespace {

@@ -90,6 +90,13 @@ void DisconnectAll(NativeControl* c);
 // ends the text.
 std::string ValidUtf8(const std::string& text);
 
+// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
+// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
+// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
+// few thousand characters of one line; X refuses a window name longer than its largest request.
+inline constexpr std::size_t kLongestShownLine = 64 * 1024;
+std::string ShownLine(const std::string& utf8);
+
 // Handles the layer may still use: a control destroyed along with its panel or form may be
 // destroyed again by the layer, which must then do nothing, as DestroyWindow does on Windows.
 void Register(NativeControl* c);
@@ -103,12 +110,13 @@ NativeControl* ControlOf(GtkWidget* widget);
 // id (the design's name, for scripts and tests), once the event loop is idle.
 void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
 
-// CSS for one control: rules under its unique widget name, in one style sheet for the program.
-void AddCss(const std::string& rules);
+// CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors in
+// which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
+// the same rules share one style class.
+void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations);
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
-std::string CssSelector(GtkWidget* w);  // "#c12", naming the widget first if needed
-std::string CssColor(TColor c);         // empty for the theme's own colour
+std::string CssColor(TColor c);  // empty for the theme's own colour
 // The font names to try, the named one first.
 std::string FamilyList(const std::string& name, bool forCss);
 std::string CssFont(const TFontSpec& f);

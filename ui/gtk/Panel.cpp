@@ -19,14 +19,15 @@ void CreatePanel(NativeControl* c, const ControlSpec& s) {
   gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
-  AddCss(CssSelector(label) + " { " + CssFont(s.font) + " }");
+  AddCss(label, "&", CssFont(s.font));
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
   SetPanelText(c, s.caption);
 }
 
 void SetPanelText(NativeControl* c, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(c->caption), text.c_str());
-  NameForScreenReaders(c->outer, text, {});
+  const std::string shown = ShownLine(text);
+  gtk_label_set_text(GTK_LABEL(c->caption), shown.c_str());
+  NameForScreenReaders(c->outer, shown, {});
 }
 
 }  // namespace ui::gtk
