@@ -812,18 +812,25 @@ void Soak(Program& p) {
     return std::pair{Median(ms), Median(mem)};
   };
   const auto [msFirst, memFirst] = span(tenth);
+  const auto [msMiddle, memMiddle] = span(runs.size() / 2);
   const auto [msLast, memLast] = span(runs.size() - tenth);
-  std::printf("     %d openings; medians of the second tenth and of the last tenth:\n", count);
-  std::printf("     one opening %.1f ms -> %.1f ms\n", msFirst, msLast);
-  std::printf("     private memory %.0f KiB -> %.0f KiB\n", memFirst, memLast);
+  std::printf("     %d openings; medians of the second tenth, the middle one and the last one:\n",
+              count);
+  std::printf("     one opening %.1f ms -> %.1f ms -> %.1f ms\n", msFirst, msMiddle, msLast);
+  std::printf("     private memory %.0f KiB -> %.0f KiB -> %.0f KiB\n", memFirst, memMiddle,
+              memLast);
   Check(runs.size() == static_cast<std::size_t>(count), "every opening showed the window");
   Check(memFirst > 0, "the program's memory can be read");
-  // Each window's two icons, when they leaked, cost about 5 KiB: a kibibyte per opening between
-  // the two tenths, and a quarter of a mebibyte besides, is noise.
+  // Each window's two icons, when they leaked, cost about 5 KiB: a leak grows in both halves of
+  // the run. The heap may also grow once by a step of its own (seen: 600 KiB once in 300
+  // openings), which shows in one half only. A quarter of a mebibyte and a kibibyte per opening
+  // in the half that grew less is noise.
   const double apart = static_cast<double>(runs.size() - tenth);
-  Check(memLast - memFirst < 256 + apart,
+  const double grown = std::min(memMiddle - memFirst, memLast - memMiddle);
+  Check(grown < 256 + apart / 2,
         "memory stays flat within noise: " + std::to_string(static_cast<int>(memLast - memFirst)) +
-            " KiB more after " + std::to_string(static_cast<int>(apart)) + " openings");
+            " KiB more after " + std::to_string(static_cast<int>(apart)) + " openings, at least " +
+            std::to_string(static_cast<int>(grown)) + " KiB in each half");
   Foreground(p.main);
   Keys({VK_ESCAPE});
   Check(p.Exited(), "then Esc ends the program");
