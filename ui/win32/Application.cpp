@@ -49,13 +49,9 @@ LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void CreateApplicationWindow() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ApplicationProc;
-  wc.hInstance = instance;
+  WNDCLASSEXW wc = WindowClass(kApplicationClass, ApplicationProc, nullptr);
   wc.hIcon = Icon(kApplicationIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   wc.hIconSm = Icon(kApplicationIcon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-  wc.lpszClassName = kApplicationClass;
   RegisterClassExW(&wc);
   // Visible, so that it has the task-bar button, but of no size, so that nothing of it is seen.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;

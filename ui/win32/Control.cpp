@@ -58,6 +58,16 @@ void FillBackground(HDC dc, const RECT& rc, const NativeControl* c) {
   FillRect(dc, &rc, SolidBrush(BackColor(c)));
 }
 
+WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = cursor != nullptr ? LoadCursorW(nullptr, cursor) : nullptr;
+  wc.lpszClassName = name;
+  return wc;
+}
+
 bool SetOwnCursor(const NativeControl* c, LPARAM lp) {
   if (c->cursor == nullptr || LOWORD(lp) != HTCLIENT) return false;
   SetCursor(c->cursor);
@@ -122,9 +132,8 @@ namespace ui::platform {
 using namespace ui::win32;
 
 Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink) {
-  if (form == nullptr) return nullptr;
   if (parent == nullptr) parent = form;
-  if (parent->hwnd == nullptr) return nullptr;
+  if (!HasWindow(form) || !HasWindow(parent)) return nullptr;
   NativeControl* c = CreateKind(parent->hwnd, desc);
   if (c == nullptr) return nullptr;
   c->kind = desc.kind;
@@ -182,12 +191,12 @@ void Destroy(Handle h) {
 }
 
 void SetBounds(Handle h, Rect r) {
-  if (h->hwnd == nullptr) return;
+  if (!HasWindow(h)) return;
   MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
 }
 
 void SetFocus(Handle control) {
-  if (control->hwnd == nullptr) return;
+  if (!HasWindow(control)) return;
   ::SetFocus(control->hwnd);
   control->form->savedFocus = control->isForm ? nullptr : control->hwnd;
 }

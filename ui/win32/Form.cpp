@@ -79,17 +79,12 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterFormClass() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = FormProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  WNDCLASSEXW wc = WindowClass(kFormClass, FormProc, IDC_ARROW);
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon));
-  wc.lpszClassName = kFormClass;
   RegisterClassExW(&wc);
 }
 
-// None has a task-bar button of its own.
+// No form has a task-bar button of its own: the application window has it.
 NativeForm* mainForm = nullptr;
 
 }  // namespace ui::win32
@@ -129,6 +124,7 @@ Handle CreateForm(const FormSpec& desc, EventSink* sink) {
 }
 
 void ShowForm(Handle handle, bool centre) {
+  if (!HasWindow(handle)) return;
   auto* form = static_cast<NativeForm*>(handle);
   HWND h = form->hwnd;
   if (centre && !form->shownOnce) {
@@ -150,6 +146,7 @@ void ShowForm(Handle handle, bool centre) {
 }
 
 void HideForm(Handle form) {
+  if (!HasWindow(form)) return;
   // A hidden owned window hands the activation back to its owner, not to another program.
   HWND owner = GetWindow(form->hwnd, GW_OWNER);
   const bool wasActive = GetActiveWindow() == form->hwnd;
@@ -158,6 +155,7 @@ void HideForm(Handle form) {
 }
 
 void SetEnabled(Handle form, bool enabled) {
+  if (!HasWindow(form)) return;
   EnableWindow(form->hwnd, enabled ? TRUE : FALSE);
   // A modal window hidden while this one was still disabled left the activation nowhere in
   // this program: take it back, as Windows does for an owner enabled before the hiding.

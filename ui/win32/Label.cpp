@@ -72,6 +72,7 @@ NativeControl* CreateLabel(HWND parent, const ControlSpec& desc) {
 namespace ui::platform {
 
 Size MeasureText(Handle h, const std::string& text) {
+  if (!win32::HasWindow(h)) return {};
   const std::wstring w = win32::Wide(text);
   HDC dc = GetDC(h->hwnd);
   HGDIOBJ old = SelectObject(dc, h->font);

@@ -67,7 +67,7 @@ namespace ui::platform {
 using win32::AsListBox;
 
 int ListAdd(Handle h, const std::string& text) {
-  if (h->hwnd == nullptr) return -1;
+  if (!win32::HasWindow(h)) return -1;
   win32::NativeListBox* list = AsListBox(h);
   const std::wstring w = win32::Wide(text);
   // A list box that repaints after every addition takes twice as long to fill; entries come in
@@ -99,16 +99,19 @@ int ListAdd(Handle h, const std::string& text) {
 }
 
 void ListClear(Handle h) {
+  if (!win32::HasWindow(h)) return;
   SendMessageW(h->hwnd, LB_RESETCONTENT, 0, 0);
   AsListBox(h)->lastKnown = false;
 }
 
 int ListGetSelected(Handle list) {
+  if (!win32::HasWindow(list)) return -1;
   const auto i = static_cast<int>(SendMessageW(list->hwnd, LB_GETCURSEL, 0, 0));
   return i < 0 ? -1 : i;
 }
 
 void ListSetSelected(Handle list, int index) {
+  if (!win32::HasWindow(list)) return;
   SendMessageW(list->hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 

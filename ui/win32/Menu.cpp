@@ -4,6 +4,7 @@
 namespace ui::platform {
 
 int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen) {
+  if (!win32::HasWindow(form)) return -1;
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return -1;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -64,13 +64,8 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterPanelClass() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
+  WNDCLASSEXW wc = WindowClass(kPanelClass, PanelProc, IDC_ARROW);
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = PanelProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPanelClass;
   RegisterClassExW(&wc);
 }
 

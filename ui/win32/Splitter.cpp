@@ -70,12 +70,7 @@ LRESULT CALLBACK SplitterProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterSplitterClass() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = SplitterProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
-  wc.lpszClassName = kSplitterClass;
+  WNDCLASSEXW wc = WindowClass(kSplitterClass, SplitterProc, IDC_SIZEWE);
   RegisterClassExW(&wc);
 }
 

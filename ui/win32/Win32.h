@@ -89,12 +89,18 @@ constexpr int kApplicationIcon = 1;
 // What all controls share (Control.cpp).
 COLORREF BackColor(const NativeControl* c);
 NativeControl* FromHwnd(HWND hwnd);
+// A handle with a window: neither one whose creation failed nor one whose window is gone.
+inline bool HasWindow(const NativeControl* c) {
+  return c != nullptr && c->hwnd != nullptr;
+}
 void Attach(NativeControl* c, HWND hwnd);
 // The window is being destroyed: the record no longer refers to it.
 void Detach(NativeControl* c);
 // A child window of one of our classes, or a standard control (which gets an id of its own).
 HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
                  HWND parent, bool standard);
+// A window class of ours, ready to register: its procedure and cursor (nullptr for none).
+WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor);
 // WM_SETCURSOR over a control with a cursor of its own: sets it and returns true.
 bool SetOwnCursor(const NativeControl* c, LPARAM lp);
 // Fills a window's client area with its background colour.
