@@ -1,12 +1,103 @@
-// The application-wide part of the Win32 platform: start-up, the message loop with its key
-// pre-filter, message boxes, popup menus and the shell.
+// The application-wide part of the Win32 platform: start-up, the application window that stands
+// for the program in the task bar, the message loop with its key pre-filter, message boxes and
+// the shell.
 #include <objbase.h>
 
 #include "Win32.h"
 
 namespace ui::win32 {
+
 HINSTANCE instance = nullptr;
+
+HWND applicationWindow = nullptr;
+
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"AutoRunApplication";
+
+LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      if (IsSysCommand(wp, SC_MINIMIZE)) {
+        MinimizeApplication();
+        return 0;
+      }
+      if (IsSysCommand(wp, SC_RESTORE) && IsIconic(h)) {
+        RestoreApplication();
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      // The application window is never where the user works: the activation goes on to the
+      // window that had it last (the main window, or the modal window above it).
+      if (LOWORD(wp) != WA_INACTIVE) {
+        HWND last = GetLastActivePopup(h);
+        if (last != h && IsWindowVisible(last) && IsWindowEnabled(last)) {
+          SetActiveWindow(last);
+          return 0;
+        }
+      }
+      break;
+    case WM_CLOSE:
+      // Closing from the task bar closes the main window, which decides what that means.
+      if (mainForm != nullptr) PostMessageW(mainForm->hwnd, WM_CLOSE, 0, 0);
+      return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
 }
+
+}  // namespace
+
+void CreateApplicationWindow() {
+  WNDCLASSEXW wc = WindowClass(kApplicationClass, ApplicationProc, nullptr);
+  wc.hIcon = Icon(kApplicationIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  wc.hIconSm = Icon(kApplicationIcon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  RegisterClassExW(&wc);
+  // Visible, so that it has the task-bar button, but of no size, so that nothing of it is seen.
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  applicationWindow =
+      CreateWindowExW(WS_EX_APPWINDOW, kApplicationClass, L"",
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y,
+                      0, 0, nullptr, nullptr, instance, nullptr);
+  if (applicationWindow == nullptr) return;
+  SetIcons(applicationWindow, kApplicationIcon);
+  ShowWindow(applicationWindow, SW_SHOWNOACTIVATE);
+}
+
+namespace {
+
+// The program's windows that minimising hid, to show again on restoring.
+std::vector<HWND> hiddenByMinimize;
+
+BOOL CALLBACK HideForMinimize(HWND h, LPARAM) {
+  if (h != applicationWindow && IsWindowVisible(h)) {
+    hiddenByMinimize.push_back(h);
+    ShowWindow(h, SW_HIDE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void MinimizeApplication() {
+  if (IsIconic(applicationWindow)) return;
+  // Windows hides the windows that a minimised window owns; Wine leaves them, so it is done here.
+  hiddenByMinimize.clear();
+  EnumThreadWindows(GetCurrentThreadId(), HideForMinimize, 0);
+  ShowWindow(applicationWindow, SW_MINIMIZE);
+}
+
+void RestoreApplication() {
+  ShowWindow(applicationWindow, SW_RESTORE);
+  for (HWND h : hiddenByMinimize) {
+    if (IsWindow(h)) ShowWindow(h, SW_SHOWNA);
+  }
+  hiddenByMinimize.clear();
+  HWND last = GetLastActivePopup(applicationWindow);
+  if (last != applicationWindow && IsWindowVisible(last)) SetForegroundWindow(last);
+}
+
+}  // namespace ui::win32
 
 namespace ui::platform {
 namespace {
@@ -111,26 +202,6 @@ void ShellExecute(const ShellRequest& r) {
   shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr,
                r.verb != nullptr ? verb.c_str() : nullptr, r.file.c_str(), parameters.c_str(),
                r.directory != nullptr ? r.directory->c_str() : nullptr, r.show);
-}
-
-int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen) {
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return -1;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].caption == "-") {
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    } else {
-      AppendMenuW(menu, MF_STRING, i + 1, win32::Wide(items[i].caption).c_str());
-    }
-  }
-  // The menu closes on a click elsewhere only when its owner is the foreground window.
-  SetForegroundWindow(form->hwnd);
-  const int chosen = static_cast<int>(
-      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
-                       screen.x, screen.y, 0, form->hwnd, nullptr));
-  PostMessageW(form->hwnd, WM_NULL, 0, 0);
-  DestroyMenu(menu);
-  return chosen - 1;
 }
 
 }  // namespace ui::platform

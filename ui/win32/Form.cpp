@@ -2,46 +2,15 @@
 // context menu do; the form only reports them.
 #include <windowsx.h>
 
-#include <map>
-#include <tuple>
-#include <vector>
-
 #include "Win32.h"
 
 namespace ui::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"AutoRunForm";
-// The application icon's resource id (resources/autorun.rc).
-constexpr int kApplicationIcon = 1;
-
-// The first form is the application's main window, owned by the application window; later ones
-// (the modal ones) are owned by it, so they stay above it. None has a task-bar button of its own.
-NativeControl* mainForm = nullptr;
-
-// Icons are loaded once per program and size, and kept for its life like the brushes and fonts:
-// every Information window would otherwise take two new icons that nothing frees.
-HICON Icon(int id, int cx, int cy) {
-  static std::map<std::tuple<int, int, int>, HICON> icons;
-  HICON& icon = icons[{id, cx, cy}];
-  if (icon == nullptr) {
-    icon = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
-  }
-  return icon;
-}
-
-void SetIcons(HWND h, int id) {
-  if (HICON big = Icon(id, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
-    SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  }
-  if (HICON small = Icon(id, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
-    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  }
-}
 
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  NativeControl* f = FromHwnd(h);
+  auto* f = static_cast<NativeForm*>(FromHwnd(h));
   if (f == nullptr) return DefWindowProcW(h, msg, wp, lp);
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
@@ -57,7 +26,7 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSCOMMAND:
       // An owned window minimised alone would shrink to a caption on the desktop.
-      if ((wp & 0xFFF0) == SC_MINIMIZE && f == mainForm && applicationWindow != nullptr) {
+      if (IsSysCommand(wp, SC_MINIMIZE) && f == mainForm && applicationWindow != nullptr) {
         MinimizeApplication();
         return 0;
       }
@@ -82,7 +51,7 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(h, &rc);
-      FillRect(reinterpret_cast<HDC>(wp), &rc, SolidBrush(BackColor(f)));
+      FillBackground(reinterpret_cast<HDC>(wp), rc, f);
       return 1;
     }
     case WM_ACTIVATE:
@@ -110,111 +79,13 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterFormClass() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = FormProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  WNDCLASSEXW wc = WindowClass(kFormClass, FormProc, IDC_ARROW);
   wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon));
-  wc.lpszClassName = kFormClass;
   RegisterClassExW(&wc);
 }
 
-HWND applicationWindow = nullptr;
-
-namespace {
-
-constexpr wchar_t kApplicationClass[] = L"AutoRunApplication";
-
-LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_SYSCOMMAND:
-      if ((wp & 0xFFF0) == SC_MINIMIZE) {
-        MinimizeApplication();
-        return 0;
-      }
-      if ((wp & 0xFFF0) == SC_RESTORE && IsIconic(h)) {
-        RestoreApplication();
-        return 0;
-      }
-      break;
-    case WM_ACTIVATE:
-      // The application window is never where the user works: the activation goes on to the
-      // window that had it last (the main window, or the modal window above it).
-      if (LOWORD(wp) != WA_INACTIVE) {
-        HWND last = GetLastActivePopup(h);
-        if (last != h && IsWindowVisible(last) && IsWindowEnabled(last)) {
-          SetActiveWindow(last);
-          return 0;
-        }
-      }
-      break;
-    case WM_CLOSE:
-      // Closing from the task bar closes the main window, which decides what that means.
-      if (mainForm != nullptr) PostMessageW(mainForm->hwnd, WM_CLOSE, 0, 0);
-      return 0;
-  }
-  return DefWindowProcW(h, msg, wp, lp);
-}
-
-}  // namespace
-
-void CreateApplicationWindow() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ApplicationProc;
-  wc.hInstance = instance;
-  wc.hIcon = Icon(kApplicationIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  wc.hIconSm = Icon(kApplicationIcon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
-  wc.lpszClassName = kApplicationClass;
-  RegisterClassExW(&wc);
-  // Visible, so that it has the task-bar button, but of no size, so that nothing of it is seen.
-  const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  applicationWindow =
-      CreateWindowExW(WS_EX_APPWINDOW, kApplicationClass, L"",
-                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y,
-                      0, 0, nullptr, nullptr, instance, nullptr);
-  if (applicationWindow == nullptr) return;
-  SetIcons(applicationWindow, kApplicationIcon);
-  ShowWindow(applicationWindow, SW_SHOWNOACTIVATE);
-}
-
-namespace {
-
-// The program's windows that minimising hid, to show again on restoring.
-std::vector<HWND> hiddenByMinimize;
-
-BOOL CALLBACK HideForMinimize(HWND h, LPARAM) {
-  if (h != applicationWindow && IsWindowVisible(h)) {
-    hiddenByMinimize.push_back(h);
-    ShowWindow(h, SW_HIDE);
-  }
-  return TRUE;
-}
-
-}  // namespace
-
-void MinimizeApplication() {
-  if (IsIconic(applicationWindow)) return;
-  // Windows hides the windows that a minimised window owns; Wine leaves them, so it is done here.
-  hiddenByMinimize.clear();
-  EnumThreadWindows(GetCurrentThreadId(), HideForMinimize, 0);
-  ShowWindow(applicationWindow, SW_MINIMIZE);
-}
-
-void RestoreApplication() {
-  ShowWindow(applicationWindow, SW_RESTORE);
-  for (HWND h : hiddenByMinimize) {
-    if (IsWindow(h)) ShowWindow(h, SW_SHOWNA);
-  }
-  hiddenByMinimize.clear();
-  HWND last = GetLastActivePopup(applicationWindow);
-  if (last != applicationWindow && IsWindowVisible(last)) SetForegroundWindow(last);
-}
-
-void FormDestroyed(NativeControl* form) {
-  if (form == mainForm) mainForm = nullptr;
-}
+// No form has a task-bar button of its own: the application window has it.
+NativeForm* mainForm = nullptr;
 
 }  // namespace ui::win32
 
@@ -223,7 +94,7 @@ namespace ui::platform {
 using namespace ui::win32;
 
 Handle CreateForm(const FormSpec& desc, EventSink* sink) {
-  auto* f = new NativeControl;
+  auto* f = new NativeForm;
   f->isForm = true;
   f->form = f;
   f->sink = sink;
@@ -252,7 +123,9 @@ Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   return f;
 }
 
-void ShowForm(Handle form, bool centre) {
+void ShowForm(Handle handle, bool centre) {
+  if (!HasWindow(handle)) return;
+  auto* form = static_cast<NativeForm*>(handle);
   HWND h = form->hwnd;
   if (centre && !form->shownOnce) {
     MONITORINFO mi{};
@@ -273,6 +146,7 @@ void ShowForm(Handle form, bool centre) {
 }
 
 void HideForm(Handle form) {
+  if (!HasWindow(form)) return;
   // A hidden owned window hands the activation back to its owner, not to another program.
   HWND owner = GetWindow(form->hwnd, GW_OWNER);
   const bool wasActive = GetActiveWindow() == form->hwnd;
@@ -281,6 +155,7 @@ void HideForm(Handle form) {
 }
 
 void SetEnabled(Handle form, bool enabled) {
+  if (!HasWindow(form)) return;
   EnableWindow(form->hwnd, enabled ? TRUE : FALSE);
   // A modal window hidden while this one was still disabled left the activation nowhere in
   // this program: take it back, as Windows does for an owner enabled before the hiding.

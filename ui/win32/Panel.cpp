@@ -7,12 +7,17 @@ namespace {
 
 constexpr wchar_t kPanelClass[] = L"AutoRunPanel";
 
-void Paint(HWND h, NativeControl* c) {
+struct NativePanel : NativeControl {
+  TBevel bevel = TBevel::bvNone;
+  TAlignment alignment = TAlignment::taLeftJustify;
+};
+
+void Paint(HWND h, const NativePanel* c) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT rc;
   GetClientRect(h, &rc);
-  FillRect(dc, &rc, SolidBrush(BackColor(c)));
+  FillBackground(dc, rc, c);
   if (c->bevel == TBevel::bvRaised) DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   const int n = GetWindowTextLengthW(h);
   if (n > 0) {
@@ -43,17 +48,14 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-      Paint(h, c);
+      Paint(h, static_cast<NativePanel*>(c));
       return 0;
     case WM_SETTEXT:
       result = DefWindowProcW(h, msg, wp, lp);
       InvalidateRect(h, nullptr, TRUE);
       return result;
     case WM_SETCURSOR:
-      if (c->cursor != nullptr && LOWORD(lp) == HTCLIENT) {
-        SetCursor(c->cursor);
-        return TRUE;
-      }
+      if (SetOwnCursor(c, lp)) return TRUE;
       break;
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -62,20 +64,19 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterPanelClass() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
+  WNDCLASSEXW wc = WindowClass(kPanelClass, PanelProc, IDC_ARROW);
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = PanelProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPanelClass;
   RegisterClassExW(&wc);
 }
 
-HWND CreatePanelWindow(HWND parent, const ControlSpec& desc) {
-  return CreateWindowExW(0, kPanelClass, Wide(desc.caption).c_str(),
-                         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                         parent, nullptr, instance, nullptr);
+NativeControl* CreatePanel(HWND parent, const ControlSpec& desc) {
+  auto* p = NewRecord<NativePanel>(CreateChild(
+      kPanelClass, Wide(desc.caption), WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent, false));
+  if (p != nullptr) {
+    p->bevel = desc.bevel;
+    p->alignment = desc.alignment;
+  }
+  return p;
 }
 
 }  // namespace ui::win32

@@ -9,6 +9,10 @@ namespace {
 
 constexpr wchar_t kSplitterClass[] = L"AutoRunSplitter";
 
+struct NativeSplitter : NativeControl {
+  bool dragging = false;  // the mouse is captured
+};
+
 Point ScreenPoint(HWND h, LPARAM lp) {
   POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   ClientToScreen(h, &p);
@@ -20,7 +24,7 @@ void Report(NativeControl* c, MouseAction action, Point p) {
 }
 
 LRESULT CALLBACK SplitterProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  NativeControl* c = FromHwnd(h);
+  auto* c = static_cast<NativeSplitter*>(FromHwnd(h));
   if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
   switch (msg) {
     case WM_NCDESTROY:
@@ -31,7 +35,7 @@ LRESULT CALLBACK SplitterProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
-      FillRect(dc, &ps.rcPaint, SolidBrush(BackColor(c)));
+      FillBackground(dc, ps.rcPaint, c);
       EndPaint(h, &ps);
       return 0;
     }
@@ -66,18 +70,12 @@ LRESULT CALLBACK SplitterProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterSplitterClass() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = SplitterProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
-  wc.lpszClassName = kSplitterClass;
+  WNDCLASSEXW wc = WindowClass(kSplitterClass, SplitterProc, IDC_SIZEWE);
   RegisterClassExW(&wc);
 }
 
-HWND CreateSplitterWindow(HWND parent) {
-  return CreateWindowExW(0, kSplitterClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent, nullptr,
-                         instance, nullptr);
+NativeControl* CreateSplitter(HWND parent, const ControlSpec&) {
+  return NewRecord<NativeSplitter>(CreateChild(kSplitterClass, L"", 0, 0, parent, false));
 }
 
 }  // namespace ui::win32

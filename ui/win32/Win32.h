@@ -1,4 +1,4 @@
-// What the Win32 files of the platform share: the native object behind every Handle, text
+// What the Win32 files of the platform share: the native records behind every Handle, text
 // conversion, cached GDI objects and the routing of parent notifications back to the child.
 #pragma once
 
@@ -16,42 +16,45 @@
 
 #include "platform.h"
 
+namespace ui::win32 {
+struct NativeForm;
+}
+
+// What every native window of ours has; each kind with fields of its own derives from it, and a
+// handle whose kind is known is cast to that record.
 struct ui::NativeControl {
+  virtual ~NativeControl() = default;
+  // A notification (WM_COMMAND code) the control sent to its parent.
+  virtual void OnCommand(WORD) {}
+
   HWND hwnd = nullptr;
   bool isForm = false;
   ui::ControlKind kind = ui::ControlKind::Panel;
   ui::EventSink* sink = nullptr;
-  ui::NativeControl* form = nullptr;    // the form itself for a form
-  ui::NativeControl* parent = nullptr;  // the form or a panel; nullptr for a form
+  ui::win32::NativeForm* form = nullptr;  // the form itself for a form
+  ui::NativeControl* parent = nullptr;    // the form or a panel; nullptr for a form
   HFONT font = nullptr;
   COLORREF textColor = 0;
   bool ownBack = false;  // false: the parent's background shows through
   COLORREF backColor = 0;
   HCURSOR cursor = nullptr;
-  // Forms: the tool-tip control for the hints of their controls. Controls with a hint: the
-  // window their tool was registered with.
-  HWND tooltip = nullptr;
-  std::wstring hint;        // controls: the hint, kept until the form's tool tip is made
-  bool tipsPosted = false;  // forms: kMakeTooltips is on its way
-  ui::TBevel bevel = ui::TBevel::bvNone;
-  ui::TAlignment alignment = ui::TAlignment::taLeftJustify;
-  bool dragging = false;        // splitters: the mouse is captured
-  bool redrawDeferred = false;  // list boxes: entries are being added, painting waits
-  // List boxes: how many entries they hold and a copy of the last one (valid while lastKnown),
-  // so that an entry which sorts after all the others goes straight to the end.
-  int entries = 0;
-  bool lastKnown = false;
-  LCID locale = 0;
-  std::wstring lastEntry;
-  // Forms only.
-  bool shownOnce = false;
-  HWND savedFocus = nullptr;  // restored when the form is activated again
-  std::vector<ui::NativeControl*> controls;
+  // The window this control's tool tip was registered with, and the hint until the form's
+  // tool-tip control is made.
+  HWND tipWindow = nullptr;
+  std::wstring hint;
 };
 
 namespace ui::win32 {
 
 extern HINSTANCE instance;
+
+struct NativeForm : NativeControl {
+  HWND tooltip = nullptr;   // the tool-tip control for the hints of its controls
+  bool tipsPosted = false;  // kMakeTooltips is on its way
+  bool shownOnce = false;
+  HWND savedFocus = nullptr;  // restored when the form is activated again
+  std::vector<NativeControl*> controls;
+};
 
 // Posted to a list box's parent, with the list box in lParam, to paint it again once a run of
 // additions is over.
@@ -59,7 +62,11 @@ constexpr UINT kRedrawList = WM_APP + 1;
 // Posted to a form to make its tool-tip control and register the hints of its controls: not at
 // start-up, where the window would wait for it, but once the program is idle.
 constexpr UINT kMakeTooltips = WM_APP + 2;
-void MakeTooltips(NativeControl* form);
+
+// Tool tips (ToolTips.cpp).
+void AddTooltip(NativeControl* c, const std::string& hint);
+void MakeTooltips(NativeForm* form);
+void RemoveTooltip(NativeControl* c);
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
 std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
@@ -68,16 +75,36 @@ std::string Utf8(std::wstring_view wide);
 // An edit control breaks lines at CR LF only.
 std::wstring WithCrLf(const std::wstring& s);
 
+// GDI objects (Gdi.cpp). Brushes, fonts and icons live as long as the process; a handful are
+// ever made.
 COLORREF ColorRef(TColor c);
-// Brushes and fonts live as long as the process; a handful are ever made.
 HBRUSH SolidBrush(COLORREF c);
 HFONT Font(const TFontSpec& desc);
-COLORREF BackColor(const NativeControl* c);
+HICON Icon(int id, int cx, int cy);
+// Gives a window the big and the small icon of a resource.
+void SetIcons(HWND h, int id);
+// The application icon's resource id (resources/autorun.rc).
+constexpr int kApplicationIcon = 1;
 
+// What all controls share (Control.cpp).
+COLORREF BackColor(const NativeControl* c);
 NativeControl* FromHwnd(HWND hwnd);
+// A handle with a window: neither one whose creation failed nor one whose window is gone.
+inline bool HasWindow(const NativeControl* c) {
+  return c != nullptr && c->hwnd != nullptr;
+}
 void Attach(NativeControl* c, HWND hwnd);
 // The window is being destroyed: the record no longer refers to it.
 void Detach(NativeControl* c);
+// A child window of one of our classes, or a standard control (which gets an id of its own).
+HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
+                 HWND parent, bool standard);
+// A window class of ours, ready to register: its procedure and cursor (nullptr for none).
+WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor);
+// WM_SETCURSOR over a control with a cursor of its own: sets it and returns true.
+bool SetOwnCursor(const NativeControl* c, LPARAM lp);
+// Fills a window's client area with its background colour.
+void FillBackground(HDC dc, const RECT& rc, const NativeControl* c);
 
 // WM_COMMAND and WM_CTLCOLOR* reach the parent (a form or a panel): hand them to the child they
 // are about. Returns true when the message was handled, with its result.
@@ -91,19 +118,37 @@ void CreateApplicationWindow();
 // Minimising the main window minimises the application, which hides the windows it owns.
 void MinimizeApplication();
 void RestoreApplication();
+// Whether a WM_SYSCOMMAND's wParam is this command (its low four bits are the system's own).
+inline bool IsSysCommand(WPARAM wp, WPARAM command) {
+  return (wp & 0xFFF0) == command;
+}
 
-// A form is gone: it no longer owns the forms made after it.
-void FormDestroyed(NativeControl* form);
+// The first form is the application's main window, owned by the application window; later ones
+// (the modal ones) are owned by it, so they stay above it.
+extern NativeForm* mainForm;
 
-// Window procedures and creation of the kinds with classes of their own.
+// Window classes and the creation of each kind. Each returns nullptr, with GetLastError set,
+// when the window cannot be made.
 void RegisterFormClass();
 void RegisterPanelClass();
 void RegisterSplitterClass();
-HWND CreatePanelWindow(HWND parent, const ControlSpec& desc);
-HWND CreateSplitterWindow(HWND parent);
-// Standard controls: LISTBOX, BUTTON, STATIC, EDIT.
+NativeControl* CreatePanel(HWND parent, const ControlSpec& desc);
+NativeControl* CreateSplitter(HWND parent, const ControlSpec& desc);
+NativeControl* CreateButton(HWND parent, const ControlSpec& desc);
+NativeControl* CreateLabel(HWND parent, const ControlSpec& desc);
+NativeControl* CreateListBox(HWND parent, const ControlSpec& desc);
+// The list box's parent received kRedrawList for it.
+void EndDeferredRedraw(NativeControl* list);
+// Standard controls (StandardControls.cpp): the multi-line edit.
 HWND CreateStandardControl(HWND parent, const ControlSpec& desc);
-// A notification (WM_COMMAND code) from a standard control.
-void OnCommand(NativeControl* c, WORD code);
+
+// A record of kind T for a window just made, or nullptr when it was not.
+template <class T>
+T* NewRecord(HWND h) {
+  if (h == nullptr) return nullptr;
+  auto* c = new T;
+  c->hwnd = h;
+  return c;
+}
 
 }  // namespace ui::win32

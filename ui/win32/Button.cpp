@@ -1,0 +1,21 @@
+// Push buttons: the native BUTTON; a click (mouse or Space) is reported.
+#include "Win32.h"
+
+namespace ui::win32 {
+namespace {
+
+struct NativeButton : NativeControl {
+  void OnCommand(WORD code) override {
+    if (code == BN_CLICKED) sink->OnNativeClick();
+  }
+};
+
+}  // namespace
+
+NativeControl* CreateButton(HWND parent, const ControlSpec& desc) {
+  return NewRecord<NativeButton>(CreateChild(L"BUTTON", Wide(desc.caption),
+                                             BS_PUSHBUTTON | (desc.tabStop ? WS_TABSTOP : 0), 0,
+                                             parent, true));
+}
+
+}  // namespace ui::win32

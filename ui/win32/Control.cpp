@@ -1,0 +1,204 @@
+// What every control shares: creation, the cursor of its own, colours, placement, focus and
+// destruction, and the routing of the notifications its parent receives back to it.
+#include "Win32.h"
+
+namespace ui::win32 {
+namespace {
+
+constexpr wchar_t kControlProp[] = L"AutoRun.Control";
+
+// Standard controls are subclassed for the cursor; the rest of their behaviour stays native.
+LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
+  auto* c = reinterpret_cast<NativeControl*>(ref);
+  switch (msg) {
+    case WM_SETCURSOR:
+      if (SetOwnCursor(c, lp)) return TRUE;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(h, ControlProc, id);
+      Detach(c);
+      break;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
+  for (; c != nullptr; c = c->parent) {
+    if (c == ancestor) return true;
+  }
+  return false;
+}
+
+NativeControl* CreateKind(HWND parent, const ControlSpec& desc) {
+  switch (desc.kind) {
+    case ControlKind::Panel:
+      return CreatePanel(parent, desc);
+    case ControlKind::Splitter:
+      return CreateSplitter(parent, desc);
+    case ControlKind::Button:
+      return CreateButton(parent, desc);
+    case ControlKind::Label:
+      return CreateLabel(parent, desc);
+    case ControlKind::ListBox:
+      return CreateListBox(parent, desc);
+    case ControlKind::Memo:
+      return NewRecord<NativeControl>(CreateStandardControl(parent, desc));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+COLORREF BackColor(const NativeControl* c) {
+  while (!c->ownBack && c->parent != nullptr) c = c->parent;
+  return c->ownBack ? c->backColor : GetSysColor(COLOR_BTNFACE);
+}
+
+void FillBackground(HDC dc, const RECT& rc, const NativeControl* c) {
+  FillRect(dc, &rc, SolidBrush(BackColor(c)));
+}
+
+WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = cursor != nullptr ? LoadCursorW(nullptr, cursor) : nullptr;
+  wc.lpszClassName = name;
+  return wc;
+}
+
+bool SetOwnCursor(const NativeControl* c, LPARAM lp) {
+  if (c->cursor == nullptr || LOWORD(lp) != HTCLIENT) return false;
+  SetCursor(c->cursor);
+  return true;
+}
+
+NativeControl* FromHwnd(HWND hwnd) {
+  return static_cast<NativeControl*>(GetPropW(hwnd, kControlProp));
+}
+
+void Attach(NativeControl* c, HWND hwnd) {
+  c->hwnd = hwnd;
+  SetPropW(hwnd, kControlProp, c);
+}
+
+void Detach(NativeControl* c) {
+  if (c->hwnd != nullptr) RemovePropW(c->hwnd, kControlProp);
+  c->hwnd = nullptr;
+}
+
+HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
+                 HWND parent, bool standard) {
+  static int nextId = 100;
+  const auto id = standard ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)) : nullptr;
+  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                         parent, id, instance, nullptr);
+}
+
+bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  switch (msg) {
+    case kRedrawList:
+    case WM_COMMAND:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      break;
+    default:
+      return false;
+  }
+  NativeControl* c = lp != 0 ? FromHwnd(reinterpret_cast<HWND>(lp)) : nullptr;
+  if (c == nullptr) return false;
+  result = 0;
+  if (msg == kRedrawList) {
+    EndDeferredRedraw(c);
+  } else if (msg == WM_COMMAND) {
+    if (c->sink != nullptr) c->OnCommand(HIWORD(wp));
+  } else {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    const COLORREF back = BackColor(c);
+    SetTextColor(dc, c->textColor);
+    SetBkColor(dc, back);
+    result = reinterpret_cast<LRESULT>(SolidBrush(back));
+  }
+  return true;
+}
+
+}  // namespace ui::win32
+
+namespace ui::platform {
+
+using namespace ui::win32;
+
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink) {
+  if (parent == nullptr) parent = form;
+  if (!HasWindow(form) || !HasWindow(parent)) return nullptr;
+  NativeControl* c = CreateKind(parent->hwnd, desc);
+  if (c == nullptr) return nullptr;
+  c->kind = desc.kind;
+  c->sink = sink;
+  c->form = static_cast<NativeForm*>(form);
+  c->parent = parent;
+  c->font = win32::Font(desc.font);
+  c->textColor = ColorRef(desc.font.color);
+  c->ownBack = desc.color != clDefault;
+  c->backColor = ColorRef(desc.color);
+  if (desc.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
+  if (desc.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
+  // Standard controls are subclassed only for a cursor of their own: under Wine a subclassed
+  // control takes four times as long over every message (a list box over each of its entries).
+  const bool ownClass = desc.kind == ControlKind::Panel || desc.kind == ControlKind::Splitter;
+  if (!ownClass && c->cursor != nullptr) {
+    SetWindowSubclass(c->hwnd, ControlProc, 1, reinterpret_cast<DWORD_PTR>(c));
+  }
+  Attach(c, c->hwnd);
+  SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
+  if (!desc.hint.empty()) AddTooltip(c, desc.hint);
+  c->form->controls.push_back(c);
+  return c;
+}
+
+void Destroy(Handle h) {
+  if (h == nullptr) return;
+  NativeForm* form = h->form;
+  h->sink = nullptr;
+  if (h->isForm) {
+    for (NativeControl* c : form->controls) c->sink = nullptr;
+    // The controls' windows and the form's tool tips go with the form's window.
+    if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
+    for (NativeControl* c : form->controls) delete c;
+    if (form == mainForm) mainForm = nullptr;
+    delete form;
+    return;
+  }
+  // A panel's children lose their windows with it; their records stay until their own Destroy
+  // (or the form's), so that a handle the layer still holds never dangles.
+  for (NativeControl* c : form->controls) {
+    if (c != h && IsInside(c, h)) c->sink = nullptr;
+  }
+  RemoveTooltip(h);
+  if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
+  for (NativeControl* c : form->controls) {
+    if (c != h && IsInside(c, h)) c->hwnd = nullptr;
+  }
+  // Its children now hang from its parent, so that no record points to a deleted one.
+  for (NativeControl* c : form->controls) {
+    if (c->parent == h) c->parent = h->parent;
+  }
+  std::erase(form->controls, h);
+  delete h;
+}
+
+void SetBounds(Handle h, Rect r) {
+  if (!HasWindow(h)) return;
+  MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
+}
+
+void SetFocus(Handle control) {
+  if (!HasWindow(control)) return;
+  ::SetFocus(control->hwnd);
+  control->form->savedFocus = control->isForm ? nullptr : control->hwnd;
+}
+
+}  // namespace ui::platform
