@@ -43,6 +43,12 @@ struct ui::NativeControl {
   bool lastKnown = false;
   LCID locale = 0;
   std::wstring lastEntry;
+  // Memos with a paragraph too long for the edit control to wrap in good time: the text holds
+  // soft line breaks of ours, made for its width. A text set before the memo has a width waits
+  // in heldText.
+  bool softBreaks = false;
+  bool holding = false;
+  std::wstring heldText;
   // Forms only.
   bool shownOnce = false;
   HWND savedFocus = nullptr;  // restored when the form is activated again
@@ -67,6 +73,10 @@ std::string Utf8(std::wstring_view wide);
 
 // An edit control breaks lines at CR LF only.
 std::wstring WithCrLf(const std::wstring& s);
+
+// The text of a memo, in and out, with LF line ends outside.
+void SetMemoText(NativeControl* memo, const std::wstring& text);
+std::wstring GetMemoText(const NativeControl* memo);
 
 COLORREF ColorRef(TColor c);
 // Brushes and fonts live as long as the process; a handful are ever made.
