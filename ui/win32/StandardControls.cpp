@@ -158,6 +158,9 @@ bool CaretShown(HWND memo, DWORD caret) {
 void ShowMemoText(NativeControl* memo, const std::wstring& text) {
   HWND h = memo->hwnd;
   const int width = FormatWidth(h);
+  RECT rc{};
+  GetClientRect(h, &rc);
+  memo->wrapSize = MAKELPARAM(rc.right, rc.bottom);
   memo->softBreaks = HasLongParagraph(text);
   const std::wstring shown = memo->softBreaks ? WithSoftBreaks(h, memo->font, text, width) : text;
   SetWindowTextW(h, shown.c_str());
@@ -207,7 +210,8 @@ LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, D
         return r;
       }
       if (memo->softBreaks) {
-        SetTimer(h, kRewrapTimer, kRewrapDelay, nullptr);
+        // The layer places the memo again with the size it has, too.
+        if (lp != memo->wrapSize) SetTimer(h, kRewrapTimer, kRewrapDelay, nullptr);
         return 0;
       }
       break;

@@ -47,6 +47,7 @@ struct ui::NativeControl {
   // soft line breaks of ours, made for its width. A text set before the memo has a width waits
   // in heldText.
   bool softBreaks = false;
+  LPARAM wrapSize = 0;  // the client size (as WM_SIZE gives it) the breaks were made for
   bool holding = false;
   std::wstring heldText;
   // Forms only.
