@@ -840,14 +840,21 @@ void Soak(Program& p) {
 // description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
 // Alt+N until the program answers again with the window shown, and from Ctrl+End in the
 // description until it answers again, or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
-std::string LongCatalogue() {
-  wchar_t env[32] = {};
-  const std::size_t bytes =
-      GetEnvironmentVariableW(L"AUTORUN_DESCRIPTION", env, 32) ? _wtoi(env) : 65536;
+// One line of words of the given length.
+std::string LongDescription(std::size_t bytes) {
   std::string words;
   for (int i = 0; words.size() < bytes; ++i) words += i % 7 == 0 ? "descripcion " : "larga ";
   words.resize(bytes);
-  return "Descripciones\r\nLarga\r\nLarga\\setup.exe\r\n" + words + "\r\nFIN\r\n";
+  return words;
+}
+
+std::string LongCatalogue(std::size_t bytes) {
+  return "Descripciones\r\nLarga\r\nLarga\\setup.exe\r\n" + LongDescription(bytes) + "\r\nFIN\r\n";
+}
+
+std::size_t BenchmarkBytes() {
+  wchar_t env[32] = {};
+  return GetEnvironmentVariableW(L"AUTORUN_DESCRIPTION", env, 32) ? _wtoi(env) : 65536;
 }
 
 bool Answers(HWND h, DWORD ms) {
@@ -894,6 +901,108 @@ void Descripcion(Program& p) {
   std::printf("end %.0f\n", ms());
 }
 
+constexpr std::size_t kLongDescription = 1 << 20;
+
+// The memo's text as the user sees it: without the soft line breaks (CR CR LF) of its wrapping.
+std::wstring WithoutSoftBreaks(std::wstring w) {
+  for (std::size_t i = w.find(L"\r\r\n"); i != std::wstring::npos; i = w.find(L"\r\r\n", i)) {
+    w.erase(i, 3);
+  }
+  return w;
+}
+
+struct Selection {
+  DWORD start = 0, end = 0;
+};
+
+Selection GetSelection(HWND edit) {
+  Selection s;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.start),
+               reinterpret_cast<LPARAM>(&s.end));
+  return s;
+}
+
+// A description of a mebibyte, one line of words: the window opens and the program answers again
+// (within a deadline meant only to catch a hang), the text is whole and wraps, its end is
+// reachable, and its lines are broken again when the window narrows.
+void DescripcionLarga(Program& p) {
+  constexpr DWORD kHang = 60000;
+  Foreground(p.main);
+  Keys({VK_MENU, 'N'});
+  HWND info = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
+          if (h != p.main) info = h;
+        }
+        return info != nullptr;
+      },
+      kHang);
+  Check(info != nullptr && Answers(info, kHang),
+        "a description of 1 MiB opens the window and the program answers again");
+  if (info == nullptr) return;
+  HWND memo = Child(info, L"Edit", L"*");
+  const std::wstring shown = Text(memo);
+  Check(WithoutSoftBreaks(shown) == Wide(LongDescription(kLongDescription)),
+        "the whole description is shown");
+  const auto lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
+  Check(lines > 1000, "it wraps: " + std::to_string(lines) + " lines");
+  Check((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0, "without scroll bars");
+  Check(Focus(info) == memo, "the description has the focus");
+  const auto end = static_cast<DWORD>(shown.size());
+  const auto atEnd = [&] {
+    const Selection s = GetSelection(memo);
+    return s.start == end && s.end == end;
+  };
+  const auto lastLineShown = [&] {
+    RECT rc{};
+    SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    const auto last = SendMessageW(memo, EM_GETLINECOUNT, 0, 0) - 1;
+    const LRESULT pos =
+        SendMessageW(memo, EM_POSFROMCHAR, SendMessageW(memo, EM_LINEINDEX, last, 0), 0);
+    return pos != -1 && static_cast<short>(HIWORD(pos)) >= rc.top &&
+           static_cast<short>(HIWORD(pos)) < rc.bottom;
+  };
+  Foreground(info);
+  Keys({VK_CONTROL, VK_END});
+  Check(WaitFor([&] { return atEnd() && lastLineShown(); }, kHang),
+        "Ctrl+End moves the caret to the end and shows the last line");
+  const auto top = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+  Keys({VK_PRIOR});
+  Check(WaitFor([&] { return SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0) < top; }, kHang),
+        "Page Up scrolls back");
+  Keys({VK_CONTROL, VK_END});
+  Keys({'X'});
+  Check(WaitFor(
+            [&] {
+              const std::wstring t = Text(memo);
+              return !t.empty() && t.back() == L'x';
+            },
+            kHang) &&
+            Answers(info, kHang),
+        "typing at the end works");
+  // Narrower by a third: the lines are broken again for the new width, the text stays whole
+  // and the caret where it was.
+  RECT wr{};
+  GetWindowRect(info, &wr);
+  SetWindowPos(info, nullptr, 0, 0, (wr.right - wr.left) * 2 / 3, wr.bottom - wr.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool rewrapped =
+      WaitFor([&] { return SendMessageW(memo, EM_GETLINECOUNT, 0, 0) > lines * 5 / 4; }, kHang) &&
+      Answers(info, kHang);
+  Check(rewrapped, "narrower, it wraps again: " +
+                       std::to_string(SendMessageW(memo, EM_GETLINECOUNT, 0, 0)) + " lines");
+  const std::wstring after = Text(memo);
+  Check(WithoutSoftBreaks(after) == Wide(LongDescription(kLongDescription)) + L"x",
+        "the text is whole after wrapping again");
+  const Selection s = GetSelection(memo);
+  Check(s.start == after.size() && s.end == after.size() && lastLineShown(),
+        "the caret stays at the end, in view: " + std::to_string(s.start) + "-" +
+            std::to_string(s.end) + " of " + std::to_string(after.size()));
+  PostMessageW(info, WM_CLOSE, 0, 0);
+  Check(WaitFor([&] { return IsWindowEnabled(p.main); }, kHang), "the window closes");
+}
+
 // Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
 void Capturas(Program& p) {
   wchar_t dir[1024] = {};
@@ -925,6 +1034,7 @@ const Scenario kScenarios[] = {
     {"capturas", kCatalogue.c_str(), Capturas},
     {"soak", kCatalogue.c_str(), Soak},
     {"descripcion", "", Descripcion},
+    {"descripcion-larga", "", DescripcionLarga},
     {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", CatalogoVacio},
 };
 
@@ -961,7 +1071,10 @@ int wmain(int argc, wchar_t** argv) {
     CopyFileW(argv[3], path.c_str(), FALSE);
   }
   if (s->catalogue != nullptr) {
-    WriteFileBytes(p.dir + L"info.txt", s->run == Descripcion ? LongCatalogue() : s->catalogue);
+    WriteFileBytes(p.dir + L"info.txt", s->run == Descripcion ? LongCatalogue(BenchmarkBytes())
+                                        : s->run == DescripcionLarga
+                                            ? LongCatalogue(kLongDescription)
+                                            : s->catalogue);
   }
   SetEnvironmentVariableW(L"AUTORUN_E2E_LOG", p.log.c_str());
 

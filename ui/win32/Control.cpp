@@ -42,7 +42,7 @@ NativeControl* CreateKind(HWND parent, const ControlSpec& desc) {
     case ControlKind::ListBox:
       return CreateListBox(parent, desc);
     case ControlKind::Memo:
-      return NewRecord<NativeControl>(CreateStandardControl(parent, desc));
+      return CreateMemo(parent, desc);
   }
   return nullptr;
 }

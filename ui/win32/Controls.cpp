@@ -27,17 +27,19 @@ Size ClientSize(Handle form) {
 
 void SetText(Handle h, const std::string& text) {
   if (h->hwnd == nullptr) return;
-  std::wstring w = Wide(text);
-  if (!h->isForm && h->kind == ControlKind::Memo) w = WithCrLf(w);
-  SetWindowTextW(h->hwnd, w.c_str());
+  if (!h->isForm && h->kind == ControlKind::Memo) {
+    SetMemoText(h, Wide(text));
+    return;
+  }
+  SetWindowTextW(h->hwnd, Wide(text).c_str());
 }
 
 std::string GetText(Handle h) {
   if (h->hwnd == nullptr) return {};
+  if (!h->isForm && h->kind == ControlKind::Memo) return Utf8(GetMemoText(h));
   const int n = GetWindowTextLengthW(h->hwnd);
   std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
   w.resize(static_cast<std::size_t>(GetWindowTextW(h->hwnd, w.data(), n + 1)));
-  if (!h->isForm && h->kind == ControlKind::Memo) std::erase(w, L'\r');
   return Utf8(w);
 }
 

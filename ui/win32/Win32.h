@@ -75,6 +75,10 @@ std::string Utf8(std::wstring_view wide);
 // An edit control breaks lines at CR LF only.
 std::wstring WithCrLf(const std::wstring& s);
 
+// The text of a memo, in and out, with LF line ends outside (Memo.cpp).
+void SetMemoText(NativeControl* memo, const std::wstring& text);
+std::wstring GetMemoText(const NativeControl* memo);
+
 // GDI objects (Gdi.cpp). Brushes, fonts and icons live as long as the process; a handful are
 // ever made.
 COLORREF ColorRef(TColor c);
@@ -139,8 +143,7 @@ NativeControl* CreateLabel(HWND parent, const ControlSpec& desc);
 NativeControl* CreateListBox(HWND parent, const ControlSpec& desc);
 // The list box's parent received kRedrawList for it.
 void EndDeferredRedraw(NativeControl* list);
-// Standard controls (StandardControls.cpp): the multi-line edit.
-HWND CreateStandardControl(HWND parent, const ControlSpec& desc);
+NativeControl* CreateMemo(HWND parent, const ControlSpec& desc);
 
 // A record of kind T for a window just made, or nullptr when it was not.
 template <class T>
