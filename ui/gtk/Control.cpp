@@ -1,8 +1,66 @@
-// What every control shares: creation into its parent, placement, text, measuring, focus and
-// destruction.
+// What every control shares: the wrapper it sits in, with its background, bevel and cursor;
+// creation into its parent, placement, text, measuring, focus and destruction.
 #include <algorithm>
 
 #include "Native.h"
+
+namespace ui::gtk {
+
+namespace {
+void SetCursorOnWindows(GtkWidget* w, NativeControl* c) {
+  const char* name = c->cursor == TCursor::crHandPoint ? "pointer"
+                     : c->cursor == TCursor::crHSplit  ? "col-resize"
+                                                       : nullptr;
+  if (!name) return;
+  GdkDisplay* display = gtk_widget_get_display(w);
+  GdkCursor* cursor = gdk_cursor_new_from_name(display, name);
+  if (!cursor) return;
+  if (GdkWindow* win = gtk_widget_get_window(w)) gdk_window_set_cursor(win, cursor);
+  if (GTK_IS_LAYOUT(w)) gdk_window_set_cursor(gtk_layout_get_bin_window(GTK_LAYOUT(w)), cursor);
+  g_object_unref(cursor);
+}
+
+// The cursor of a control, set on every window its wrapper owns once they exist.
+void ApplyCursor(NativeControl* c) {
+  if (c->cursor == TCursor::crDefault) return;
+  Connect(c, c->outer, "realize", G_CALLBACK(SetCursorOnWindows), true);
+}
+}  // namespace
+
+gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
+  const int width = gtk_widget_get_allocated_width(w);
+  const int height = gtk_widget_get_allocated_height(w);
+  double r, g, b;
+  if (RgbOf(c->color, r, g, b)) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+  }
+  if (c->bevel == TBevel::bvRaised && width > 1 && height > 1) {
+    // A raised bevel: light on the top and left edges, shadow on the bottom and right.
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 0.5, height - 1);
+    cairo_line_to(cr, 0.5, 0.5);
+    cairo_line_to(cr, width - 1, 0.5);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_move_to(cr, width - 0.5, 0);
+    cairo_line_to(cr, width - 0.5, height - 0.5);
+    cairo_line_to(cr, 0, height - 0.5);
+    cairo_stroke(cr);
+  }
+  return FALSE;
+}
+
+GtkWidget* NewWrapper(NativeControl* c) {
+  GtkWidget* w = gtk_layout_new(nullptr, nullptr);
+  c->outer = w;
+  Connect(c, w, "draw", G_CALLBACK(DrawBackground));
+  ApplyCursor(c);
+  return w;
+}
+
+}  // namespace ui::gtk
 
 namespace ui::platform {
 

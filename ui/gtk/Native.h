@@ -86,8 +86,8 @@ void Connect(NativeControl* c, gpointer instance, const char* signal, GCallback 
              bool after = false);
 void DisconnectAll(NativeControl* c);
 
-// GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
-// ends the text.
+// Captions.cpp. GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD,
+// and a NUL ends the text.
 std::string ValidUtf8(const std::string& text);
 
 // A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
@@ -110,8 +110,8 @@ NativeControl* ControlOf(GtkWidget* widget);
 // id (the design's name, for scripts and tests), once the event loop is idle.
 void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
 
-// CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors in
-// which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
+// Css.cpp. CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors
+// in which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
 // the same rules share one style class.
 void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations);
 // Loads the style sheet again when rules were added since the last time.
@@ -124,13 +124,13 @@ std::string CssFont(const TFontSpec& f);
 bool RgbOf(TColor c, double& r, double& g, double& b);
 PangoFontDescription* FontDescription(const TFontSpec& f);
 
-// "&Instalar" as Pango markup with the mnemonic letter underlined; "&&" is a literal "&".
+// Captions.cpp. "&Instalar" as Pango markup with the Alt letter underlined, as plain text, or as
+// a GTK mnemonic ("_Instalar"); "&&" is a literal "&".
 std::string MarkupFromCaption(const std::string& caption);
 std::string PlainFromCaption(const std::string& caption);
+std::string MnemonicFromCaption(const std::string& caption);
 
-// The cursor of a control, set on every window its wrapper owns once they exist.
-void ApplyCursor(NativeControl* c);
-// Paints a control's background colour and bevel; connected to the wrappers' "draw".
+// Control.cpp. Paints a control's background colour and bevel; connected to the wrappers' "draw".
 gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
 
 // The wrapper every control sits in, placed in the parent's client area.
@@ -160,7 +160,9 @@ void DestroyForm(NativeControl* form);
 
 // Delivers a key press to the focused control's sink, or the form's; true when consumed.
 gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form);
-// Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
+// Keys.cpp. Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
 int VirtualKeyOf(guint keyval);
+// The Menu key, or Shift+F10.
+bool IsContextMenuKey(const KeyEvent& k);
 
 }  // namespace ui::gtk
