@@ -52,12 +52,18 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
   return FALSE;
 }
 
-GtkWidget* NewWrapper(NativeControl* c) {
-  GtkWidget* w = gtk_layout_new(nullptr, nullptr);
-  c->outer = w;
-  Connect(c, w, "draw", G_CALLBACK(DrawBackground));
+void InitControl(NativeControl* c, const ControlSpec& s) {
+  c->kind = s.kind;
+  c->name = s.name;
+  c->text = s.caption;
+  c->font = s.font;
+  c->color = s.color;
+  c->bevel = s.bevel;
+  c->cursor = s.cursor;
+  // The wrapper every control sits in, placed in the parent's client area.
+  c->outer = gtk_layout_new(nullptr, nullptr);
+  Connect(c, c->outer, "draw", G_CALLBACK(DrawBackground));
   ApplyCursor(c);
-  return w;
 }
 
 }  // namespace ui::gtk
@@ -67,15 +73,6 @@ namespace ui::platform {
 using namespace ui::gtk;
 
 namespace {
-
-// The widget filling a control's wrapper, sized with it.
-GtkWidget* FillerOf(NativeControl* c) {
-  if (c->kind == ControlKind::Panel) return c->caption;
-  if (c->kind == ControlKind::Splitter) return nullptr;
-  GtkWidget* w = c->inner;
-  while (w && gtk_widget_get_parent(w) != c->outer) w = gtk_widget_get_parent(w);
-  return w;
-}
 
 gboolean DeleteLater(gpointer p) {
   delete static_cast<NativeControl*>(p);
@@ -88,12 +85,6 @@ void Retire(NativeControl* c) {
   Unregister(c);
   DisconnectAll(c);
   c->sink = nullptr;
-  if (c->pointerGesture) g_object_unref(c->pointerGesture);
-  if (c->collationKeys) g_sequence_free(c->collationKeys);
-  if (c->storeDetached) g_object_unref(c->store);
-  c->storeDetached = false;
-  c->collationKeys = nullptr;
-  c->pointerGesture = nullptr;
   g_idle_add(DeleteLater, c);
 }
 
@@ -106,43 +97,35 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, Even
   if (!form || !form->isForm) g_error("CreateControl: %s has no form", desc.name.c_str());
   if (parent && !parent->client)
     g_error("CreateControl: %s's parent holds no controls", desc.name.c_str());
-  auto* c = new NativeControl;
-  c->kind = desc.kind;
-  c->name = desc.name;
-  c->sink = sink;
-  c->form = form;
-  c->text = desc.caption;
-  c->font = desc.font;
-  c->color = desc.color;
-  c->bevel = desc.bevel;
-  c->cursor = desc.cursor;
-  NewWrapper(c);
+  NativeControl* c = nullptr;
   switch (desc.kind) {
     case ControlKind::Panel:
-      CreatePanel(c, desc);
+      c = CreatePanel(desc);
       break;
     case ControlKind::ListBox:
-      CreateListBox(c, desc);
+      c = CreateListBox(desc);
       break;
     case ControlKind::Button:
-      CreateButton(c, desc);
+      c = CreateButton(desc);
       break;
     case ControlKind::Label:
-      CreateLabel(c, desc);
+      c = CreateLabel(desc);
       break;
     case ControlKind::Memo:
-      CreateMemo(c, desc);
+      c = CreateMemo(desc);
       break;
     case ControlKind::Splitter:
-      CreateSplitter(c, desc);
+      c = CreateSplitter(desc);
       break;
   }
+  c->sink = sink;
+  c->form = FormOf(form);
   if (!desc.hint.empty()) gtk_widget_set_tooltip_text(c->inner, desc.hint.c_str());
   // The design's name, for screen readers' scripts and tests.
   NameForScreenReaders(c->inner, {}, desc.name);
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
   gtk_widget_show_all(c->outer);
-  form->controls.push_back(c);
+  c->form->controls.push_back(c);
   Register(c);
   return c;
 }
@@ -150,9 +133,10 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, Even
 void Destroy(Handle h) {
   if (!h || !IsLive(h)) return;
   if (h->isForm) {
-    DestroyForm(h);
-    for (NativeControl* c : h->controls) Retire(c);
-    h->controls.clear();
+    FormNative* form = FormOf(h);
+    DestroyForm(form);
+    for (NativeControl* c : form->controls) Retire(c);
+    form->controls.clear();
     GtkWidget* window = h->outer;
     Retire(h);
     gtk_widget_destroy(window);
@@ -183,7 +167,7 @@ void SetBounds(Handle h, Rect r) {
   if (GtkWidget* parent = gtk_widget_get_parent(h->outer); parent && GTK_IS_LAYOUT(parent))
     gtk_layout_move(GTK_LAYOUT(parent), h->outer, r.left, r.top);
   gtk_widget_set_size_request(h->outer, w, hgt);
-  if (GtkWidget* filler = FillerOf(h)) gtk_widget_set_size_request(filler, w, hgt);
+  if (h->filler) gtk_widget_set_size_request(h->filler, w, hgt);
 }
 
 void SetText(Handle h, const std::string& utf8) {

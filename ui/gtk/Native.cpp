@@ -2,6 +2,8 @@
 // the control a widget belongs to, and the names screen readers read.
 #include "Native.h"
 
+#include <unordered_set>
+
 namespace ui::gtk {
 
 namespace {

@@ -9,37 +9,29 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform.h"
 
 namespace ui::gtk {
-// Where a list entry sorts: its collation keys without and with case and accents, then the order
-// of adding. Most entries have no accents to tell apart: then the second key is the first one and
-// is not kept. The keys are GLib's, freed with the row.
-struct RowKey {
-  gchar* primary;
-  gchar* secondary;  // nullptr: the same as primary
-  std::uint64_t serial;
-  RowKey(gchar* p, gchar* s, std::uint64_t n) : primary(p), secondary(s), serial(n) {}
-  RowKey(const RowKey&) = delete;
-  RowKey& operator=(const RowKey&) = delete;
-  ~RowKey() {
-    g_free(primary);
-    g_free(secondary);
-  }
-};
-}  // namespace ui::gtk
+struct FormNative;
+}
 
+// What every native window and control has; each kind that keeps more derives its own record
+// (forms here, list boxes and panels in their files), and the layer's handle is the base.
 struct ui::NativeControl {
+  NativeControl() = default;
+  NativeControl(const NativeControl&) = delete;
+  NativeControl& operator=(const NativeControl&) = delete;
+  // Frees what a kind holds besides its widgets, once the control has been retired.
+  virtual ~NativeControl() = default;
+
   bool isForm = false;
   ControlKind kind = ControlKind::Panel;
   std::string name;
   EventSink* sink = nullptr;
-  NativeControl* form = nullptr;  // the form this control lies on; itself for a form
+  gtk::FormNative* form = nullptr;  // the form this control lies on; itself for a form
 
   // Forms: the GtkWindow. Controls: the wrapper placed in the parent's client area.
   GtkWidget* outer = nullptr;
@@ -47,15 +39,8 @@ struct ui::NativeControl {
   GtkWidget* client = nullptr;
   // The widget that does the work: the button, label, tree view or text view.
   GtkWidget* inner = nullptr;
-  // Panels: the caption. Lists: the store.
-  GtkWidget* caption = nullptr;
-  GtkListStore* store = nullptr;
-  // Lists: one RowKey per row, in row order; a sequence finds a new row's place and index in
-  // logarithmic time.
-  GSequence* collationKeys = nullptr;
-  std::uint64_t keySerial = 0;
-  // Lists: entries are being added while the tree view shows no store (the store is referenced).
-  bool storeDetached = false;
+  // Controls: the widget that fills the wrapper and is sized with it; none for splitters.
+  GtkWidget* filler = nullptr;
 
   std::string text;
   TFontSpec font;
@@ -64,19 +49,28 @@ struct ui::NativeControl {
   TCursor cursor = TCursor::crDefault;
   Rect bounds;
 
-  // Forms.
+  // Objects whose signals carry this struct as their data; disconnected before it goes.
+  std::vector<GObject*> connected;
+};
+
+namespace ui::gtk {
+
+// Forms (Form.cpp): the window, and the controls that lie on it, which every control reaches
+// through its `form`.
+struct FormNative : NativeControl {
   std::vector<NativeControl*> controls;  // in creation order
   Size clientSize;
   bool shownOnce = false;
   bool enabled = true;
   GtkGesture* pointerGesture = nullptr;
-
-  // Splitters: the mouse is held.
-  bool dragging = false;
-
-  // Objects whose signals carry this struct as their data; disconnected before it goes.
-  std::vector<GObject*> connected;
+  ~FormNative() override;
 };
+
+inline FormNative* FormOf(Handle form) {
+  return static_cast<FormNative*>(form);
+}
+
+}  // namespace ui::gtk
 
 namespace ui::gtk {
 
@@ -130,24 +124,25 @@ std::string MarkupFromCaption(const std::string& caption);
 std::string PlainFromCaption(const std::string& caption);
 std::string MnemonicFromCaption(const std::string& caption);
 
-// Control.cpp. Paints a control's background colour and bevel; connected to the wrappers' "draw".
+// Control.cpp. A control's record of the given kind, with the design's common fields and the
+// wrapper it will sit in; the kind's Create function makes the rest.
+void InitControl(NativeControl* c, const ControlSpec& s);
+template <class Record = NativeControl>
+Record* NewControl(const ControlSpec& s) {
+  auto* c = new Record;
+  InitControl(c, s);
+  return c;
+}
+// Paints a control's background colour and bevel; connected to the wrappers' "draw".
 gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
 
-// The wrapper every control sits in, placed in the parent's client area.
-GtkWidget* NewWrapper(NativeControl* c);
-
-gint CompareRows(gconstpointer a, gconstpointer b, gpointer);
-// Gives a list's tree view its store back after a run of additions.
-void AttachStore(NativeControl* c);
-void DeleteRowKey(gpointer key);
-
-// Per kind; each creates c->inner (and more) inside c->outer.
-void CreatePanel(NativeControl* c, const ControlSpec& s);
-void CreateListBox(NativeControl* c, const ControlSpec& s);
-void CreateButton(NativeControl* c, const ControlSpec& s);
-void CreateLabel(NativeControl* c, const ControlSpec& s);
-void CreateMemo(NativeControl* c, const ControlSpec& s);
-void CreateSplitter(NativeControl* c, const ControlSpec& s);
+// Per kind: the control's record, its widgets inside its wrapper.
+NativeControl* CreatePanel(const ControlSpec& s);
+NativeControl* CreateListBox(const ControlSpec& s);
+NativeControl* CreateButton(const ControlSpec& s);
+NativeControl* CreateLabel(const ControlSpec& s);
+NativeControl* CreateMemo(const ControlSpec& s);
+NativeControl* CreateSplitter(const ControlSpec& s);
 
 void SetButtonText(NativeControl* c, const std::string& text);
 void SetLabelText(NativeControl* c, const std::string& text);
@@ -156,7 +151,7 @@ void SetMemoText(NativeControl* c, const std::string& text);
 std::string GetMemoText(NativeControl* c);
 
 // Forgets a form that is going: no other form stays its transient child.
-void DestroyForm(NativeControl* form);
+void DestroyForm(FormNative* form);
 
 // Delivers a key press to the focused control's sink, or the form's; true when consumed.
 gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form);
