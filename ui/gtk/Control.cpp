@@ -66,6 +66,22 @@ void InitControl(NativeControl* c, const ControlSpec& s) {
   ApplyCursor(c);
 }
 
+void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkPolicyType down,
+                   bool border) {
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), across, down);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
+                                      border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(scroller), view);
+  gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
+  c->inner = view;
+  c->filler = scroller;
+}
+
+float XAlign(TAlignment a) {
+  return a == TAlignment::taCenter ? 0.5f : a == TAlignment::taRightJustify ? 1.0f : 0.0f;
+}
+
 }  // namespace ui::gtk
 
 namespace ui::platform {

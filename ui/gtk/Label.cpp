@@ -19,9 +19,7 @@ NativeControl* CreateLabel(const ControlSpec& s) {
   auto* c = NewControl(s);
   GtkWidget* label = gtk_label_new(ShownLine(s.caption).c_str());
   c->inner = c->filler = label;
-  gtk_label_set_xalign(GTK_LABEL(label), s.alignment == TAlignment::taCenter         ? 0.5f
-                                         : s.alignment == TAlignment::taRightJustify ? 1.0f
-                                                                                     : 0.0f);
+  gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   AddCss(label, "&", CssFont(s.font));
   gtk_widget_add_events(c->outer, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);

@@ -147,17 +147,12 @@ void AttachStore(ListBoxNative* c) {
 
 NativeControl* CreateListBox(const ControlSpec& s) {
   auto* c = NewControl<ListBoxNative>(s);
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
-  // as wide as a name of thousands of characters would exceed what X allows a window.
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_EXTERNAL,
-                                 GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
-                                      s.border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);  // the view holds it
-  c->inner = view;
+  // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
+  // as wide as a name of thousands of characters would exceed what X allows a window.
+  PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, s.border);
   GtkTreeView* tv = GTK_TREE_VIEW(view);
   gtk_tree_view_set_headers_visible(tv, FALSE);
   gtk_tree_view_set_enable_search(tv, FALSE);
@@ -173,9 +168,6 @@ NativeControl* CreateListBox(const ControlSpec& s) {
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
-  gtk_container_add(GTK_CONTAINER(scroller), view);
-  c->filler = scroller;
-  gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
   return c;
 }
 

@@ -136,6 +136,13 @@ Record* NewControl(const ControlSpec& s) {
 // Paints a control's background colour and bevel; connected to the wrappers' "draw".
 gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
 
+// A list's or memo's view inside a scrolled window that fills the control's wrapper, with the
+// given scroll bar policies and a sunken frame for a border.
+void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkPolicyType down,
+                   bool border);
+// A label's horizontal alignment for the design's.
+float XAlign(TAlignment a);
+
 // Per kind: the control's record, its widgets inside its wrapper.
 NativeControl* CreatePanel(const ControlSpec& s);
 NativeControl* CreateListBox(const ControlSpec& s);

@@ -8,9 +8,6 @@ struct PanelNative : NativeControl {
   GtkWidget* caption = nullptr;  // a label under the children
 };
 
-float XAlign(TAlignment a) {
-  return a == TAlignment::taCenter ? 0.5f : a == TAlignment::taRightJustify ? 1.0f : 0.0f;
-}
 }  // namespace
 
 NativeControl* CreatePanel(const ControlSpec& s) {
