@@ -98,8 +98,8 @@ std::string CssString(const std::string& s) {
   }
   return out + "\"";
 }
-}  // namespace
 
+// The font names to try, the named one first.
 std::string FamilyList(const std::string& name, bool forCss) {
   // Windows' dialog fonts have no free twin; Arial's (Liberation Sans, through fontconfig's
   // metric aliases) is the closest in width. Other missing names fall to the sans-serif default.
@@ -110,6 +110,7 @@ std::string FamilyList(const std::string& name, bool forCss) {
     if (g_ascii_strcasecmp(name.c_str(), dialog) == 0) list += forCss ? ", \"Arial\"" : ",Arial";
   return list + (forCss ? ", sans-serif" : ",sans-serif");
 }
+}  // namespace
 
 std::string CssFont(const TFontSpec& f) {
   // The design's pixel height is the em size at 96 dpi; GDK scales pixels for the desktop.

@@ -87,8 +87,7 @@ void OnRealizeDialog(GtkWidget* w, NativeControl*) {
                                                   GDK_DECOR_TITLE | GDK_DECOR_MENU));
 }
 
-}  // namespace
-
+// Delivers a key press to the focused control's sink, or the form's; true when consumed.
 gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
   if (!FormOf(form)->enabled) return TRUE;
   KeyEvent k;
@@ -119,6 +118,8 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
   }
   return FALSE;
 }
+
+}  // namespace
 
 void DestroyForm(FormNative* form) {
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());

@@ -1,5 +1,7 @@
 // What the GTK 3 platform keeps for each native window and control, and the helpers its files
-// share.
+// share. One file a control kind (Form, Panel, Button, Label, ListBox, Memo, Splitter, Menu),
+// Application.cpp for the rest of the seam, Control.cpp for what all controls share, and the
+// helpers named below by file.
 //
 // Every control is wrapped in a GtkLayout of its own, placed at its rectangle in the parent's
 // client area (itself a GtkLayout). A GtkLayout asks for no size of its own and clips what it
@@ -16,7 +18,7 @@
 
 namespace ui::gtk {
 struct FormNative;
-}
+}  // namespace ui::gtk
 
 // What every native window and control has; each kind that keeps more derives its own record
 // (forms here, list boxes and panels in their files), and the layer's handle is the base.
@@ -74,22 +76,13 @@ inline FormNative* FormOf(Handle form) {
 
 namespace ui::gtk {
 
+// Native.cpp: the bookkeeping every native object shares.
+
 // Connects a signal whose handler receives the control as data, and remembers the instance so
 // that Destroy can cut the handler off before the struct is freed.
 void Connect(NativeControl* c, gpointer instance, const char* signal, GCallback handler,
              bool after = false);
 void DisconnectAll(NativeControl* c);
-
-// Captions.cpp. GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD,
-// and a NUL ends the text.
-std::string ValidUtf8(const std::string& text);
-
-// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
-// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
-// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
-// few thousand characters of one line; X refuses a window name longer than its largest request.
-inline constexpr std::size_t kLongestShownLine = 64 * 1024;
-std::string ShownLine(const std::string& utf8);
 
 // Handles the layer may still use: a control destroyed along with its panel or form may be
 // destroyed again by the layer, which must then do nothing, as DestroyWindow does on Windows.
@@ -104,28 +97,50 @@ NativeControl* ControlOf(GtkWidget* widget);
 // id (the design's name, for scripts and tests), once the event loop is idle.
 void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
 
-// Css.cpp. CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors
-// in which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
+// Captions.cpp: text as widgets take it.
+
+// GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
+// ends the text.
+std::string ValidUtf8(const std::string& text);
+
+// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
+// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
+// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
+// few thousand characters of one line; X refuses a window name longer than its largest request.
+inline constexpr std::size_t kLongestShownLine = 64 * 1024;
+std::string ShownLine(const std::string& utf8);
+
+// "&Instalar" as Pango markup with the Alt letter underlined, as plain text, or as a GTK
+// mnemonic ("_Instalar"); "&&" is a literal "&".
+std::string MarkupFromCaption(const std::string& caption);
+std::string PlainFromCaption(const std::string& caption);
+std::string MnemonicFromCaption(const std::string& caption);
+
+// Css.cpp: the program's style sheet, colours and fonts.
+
+// CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors in
+// which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
 // the same rules share one style class.
 void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations);
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
 std::string CssColor(TColor c);  // empty for the theme's own colour
-// The font names to try, the named one first.
-std::string FamilyList(const std::string& name, bool forCss);
 std::string CssFont(const TFontSpec& f);
 // Cairo colour from a TColor that is not the theme's own; false for the theme's colour.
 bool RgbOf(TColor c, double& r, double& g, double& b);
 PangoFontDescription* FontDescription(const TFontSpec& f);
 
-// Captions.cpp. "&Instalar" as Pango markup with the Alt letter underlined, as plain text, or as
-// a GTK mnemonic ("_Instalar"); "&&" is a literal "&".
-std::string MarkupFromCaption(const std::string& caption);
-std::string PlainFromCaption(const std::string& caption);
-std::string MnemonicFromCaption(const std::string& caption);
+// Keys.cpp: the keyboard.
 
-// Control.cpp. A control's record of the given kind, with the design's common fields and the
-// wrapper it will sit in; the kind's Create function makes the rest.
+// Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
+int VirtualKeyOf(guint keyval);
+// The Menu key, or Shift+F10.
+bool IsContextMenuKey(const KeyEvent& k);
+
+// Control.cpp: what every control shares.
+
+// A control's record of the given kind, with the design's common fields and the wrapper it will
+// sit in; the kind's Create function makes the rest.
 void InitControl(NativeControl* c, const ControlSpec& s);
 template <class Record = NativeControl>
 Record* NewControl(const ControlSpec& s) {
@@ -133,17 +148,16 @@ Record* NewControl(const ControlSpec& s) {
   InitControl(c, s);
   return c;
 }
-// Paints a control's background colour and bevel; connected to the wrappers' "draw".
+// Paints a control's (or a form's) background colour and bevel; connected to "draw".
 gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
-
 // A list's or memo's view inside a scrolled window that fills the control's wrapper, with the
 // given scroll bar policies and a sunken frame for a border.
 void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkPolicyType down,
                    bool border);
-// A label's horizontal alignment for the design's.
+// A label's or panel caption's horizontal alignment.
 float XAlign(TAlignment a);
 
-// Per kind: the control's record, its widgets inside its wrapper.
+// Per kind, in the kind's file: the control's record, its widgets inside its wrapper, its text.
 NativeControl* CreatePanel(const ControlSpec& s);
 NativeControl* CreateListBox(const ControlSpec& s);
 NativeControl* CreateButton(const ControlSpec& s);
@@ -157,14 +171,7 @@ void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);
 std::string GetMemoText(NativeControl* c);
 
-// Forgets a form that is going: no other form stays its transient child.
+// Form.cpp. Forgets a form that is going: no other form stays its transient child.
 void DestroyForm(FormNative* form);
-
-// Delivers a key press to the focused control's sink, or the form's; true when consumed.
-gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form);
-// Keys.cpp. Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
-int VirtualKeyOf(guint keyval);
-// The Menu key, or Shift+F10.
-bool IsContextMenuKey(const KeyEvent& k);
 
 }  // namespace ui::gtk
