@@ -102,10 +102,7 @@ std::string LinesForGtk(const std::string& text) {
       out += text[i];
     }
   }
-  gchar* valid = g_utf8_make_valid(out.c_str(), static_cast<gssize>(out.size()));
-  out = valid;
-  g_free(valid);
-  return out;
+  return ValidUtf8(out);
 }
 
 void ShowMessage(GtkWindow* parent, const std::string& caption, const std::string& text,

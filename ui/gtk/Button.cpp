@@ -10,17 +10,19 @@ void OnClicked(GtkButton*, NativeControl* c) {
 }
 }  // namespace
 
-void CreateButton(NativeControl* c, const ControlSpec& s) {
+NativeControl* CreateButton(const ControlSpec& s) {
+  auto* c = NewControl(s);
   GtkWidget* button = gtk_button_new();
   GtkWidget* label = gtk_label_new(nullptr);
   gtk_container_add(GTK_CONTAINER(button), label);
-  c->inner = button;
+  c->inner = c->filler = button;
   gtk_widget_set_can_focus(button, TRUE);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), "autorun-button");
   AddCss(button, "& label", CssFont(s.font));
   SetButtonText(c, s.caption);
   Connect(c, button, "clicked", G_CALLBACK(OnClicked));
   gtk_layout_put(GTK_LAYOUT(c->outer), button, 0, 0);
+  return c;
 }
 
 void SetButtonText(NativeControl* c, const std::string& text) {

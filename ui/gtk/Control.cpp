@@ -1,23 +1,94 @@
-// What every control shares: creation into its parent, placement, text, measuring, focus and
-// destruction.
+// What every control shares: the wrapper it sits in, with its background, bevel and cursor;
+// creation into its parent, placement, text, measuring, focus and destruction.
 #include <algorithm>
 
 #include "Native.h"
+
+namespace ui::gtk {
+
+namespace {
+void SetCursorOnWindows(GtkWidget* w, NativeControl* c) {
+  const char* name = c->cursor == TCursor::crHandPoint ? "pointer"
+                     : c->cursor == TCursor::crHSplit  ? "col-resize"
+                                                       : nullptr;
+  if (!name) return;
+  GdkDisplay* display = gtk_widget_get_display(w);
+  GdkCursor* cursor = gdk_cursor_new_from_name(display, name);
+  if (!cursor) return;
+  if (GdkWindow* win = gtk_widget_get_window(w)) gdk_window_set_cursor(win, cursor);
+  if (GTK_IS_LAYOUT(w)) gdk_window_set_cursor(gtk_layout_get_bin_window(GTK_LAYOUT(w)), cursor);
+  g_object_unref(cursor);
+}
+
+// The cursor of a control, set on every window its wrapper owns once they exist.
+void ApplyCursor(NativeControl* c) {
+  if (c->cursor == TCursor::crDefault) return;
+  Connect(c, c->outer, "realize", G_CALLBACK(SetCursorOnWindows), true);
+}
+}  // namespace
+
+gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
+  const int width = gtk_widget_get_allocated_width(w);
+  const int height = gtk_widget_get_allocated_height(w);
+  double r, g, b;
+  if (RgbOf(c->color, r, g, b)) {
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_paint(cr);
+  }
+  if (c->bevel == TBevel::bvRaised && width > 1 && height > 1) {
+    // A raised bevel: light on the top and left edges, shadow on the bottom and right.
+    cairo_set_line_width(cr, 1);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 0.5, height - 1);
+    cairo_line_to(cr, 0.5, 0.5);
+    cairo_line_to(cr, width - 1, 0.5);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_move_to(cr, width - 0.5, 0);
+    cairo_line_to(cr, width - 0.5, height - 0.5);
+    cairo_line_to(cr, 0, height - 0.5);
+    cairo_stroke(cr);
+  }
+  return FALSE;
+}
+
+void InitControl(NativeControl* c, const ControlSpec& s) {
+  c->kind = s.kind;
+  c->name = s.name;
+  c->text = s.caption;
+  c->font = s.font;
+  c->color = s.color;
+  c->bevel = s.bevel;
+  c->cursor = s.cursor;
+  // The wrapper every control sits in, placed in the parent's client area.
+  c->outer = gtk_layout_new(nullptr, nullptr);
+  Connect(c, c->outer, "draw", G_CALLBACK(DrawBackground));
+  ApplyCursor(c);
+}
+
+void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkPolicyType down,
+                   bool border) {
+  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), across, down);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
+                                      border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(scroller), view);
+  gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
+  c->inner = view;
+  c->filler = scroller;
+}
+
+float XAlign(TAlignment a) {
+  return a == TAlignment::taCenter ? 0.5f : a == TAlignment::taRightJustify ? 1.0f : 0.0f;
+}
+
+}  // namespace ui::gtk
 
 namespace ui::platform {
 
 using namespace ui::gtk;
 
 namespace {
-
-// The widget filling a control's wrapper, sized with it.
-GtkWidget* FillerOf(NativeControl* c) {
-  if (c->kind == ControlKind::Panel) return c->caption;
-  if (c->kind == ControlKind::Splitter) return nullptr;
-  GtkWidget* w = c->inner;
-  while (w && gtk_widget_get_parent(w) != c->outer) w = gtk_widget_get_parent(w);
-  return w;
-}
 
 gboolean DeleteLater(gpointer p) {
   delete static_cast<NativeControl*>(p);
@@ -30,12 +101,6 @@ void Retire(NativeControl* c) {
   Unregister(c);
   DisconnectAll(c);
   c->sink = nullptr;
-  if (c->pointerGesture) g_object_unref(c->pointerGesture);
-  if (c->collationKeys) g_sequence_free(c->collationKeys);
-  if (c->storeDetached) g_object_unref(c->store);
-  c->storeDetached = false;
-  c->collationKeys = nullptr;
-  c->pointerGesture = nullptr;
   g_idle_add(DeleteLater, c);
 }
 
@@ -48,43 +113,35 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, Even
   if (!form || !form->isForm) g_error("CreateControl: %s has no form", desc.name.c_str());
   if (parent && !parent->client)
     g_error("CreateControl: %s's parent holds no controls", desc.name.c_str());
-  auto* c = new NativeControl;
-  c->kind = desc.kind;
-  c->name = desc.name;
-  c->sink = sink;
-  c->form = form;
-  c->text = desc.caption;
-  c->font = desc.font;
-  c->color = desc.color;
-  c->bevel = desc.bevel;
-  c->cursor = desc.cursor;
-  NewWrapper(c);
+  NativeControl* c = nullptr;
   switch (desc.kind) {
     case ControlKind::Panel:
-      CreatePanel(c, desc);
+      c = CreatePanel(desc);
       break;
     case ControlKind::ListBox:
-      CreateListBox(c, desc);
+      c = CreateListBox(desc);
       break;
     case ControlKind::Button:
-      CreateButton(c, desc);
+      c = CreateButton(desc);
       break;
     case ControlKind::Label:
-      CreateLabel(c, desc);
+      c = CreateLabel(desc);
       break;
     case ControlKind::Memo:
-      CreateMemo(c, desc);
+      c = CreateMemo(desc);
       break;
     case ControlKind::Splitter:
-      CreateSplitter(c, desc);
+      c = CreateSplitter(desc);
       break;
   }
+  c->sink = sink;
+  c->form = FormOf(form);
   if (!desc.hint.empty()) gtk_widget_set_tooltip_text(c->inner, desc.hint.c_str());
   // The design's name, for screen readers' scripts and tests.
   NameForScreenReaders(c->inner, {}, desc.name);
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
   gtk_widget_show_all(c->outer);
-  form->controls.push_back(c);
+  c->form->controls.push_back(c);
   Register(c);
   return c;
 }
@@ -92,9 +149,10 @@ Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, Even
 void Destroy(Handle h) {
   if (!h || !IsLive(h)) return;
   if (h->isForm) {
-    DestroyForm(h);
-    for (NativeControl* c : h->controls) Retire(c);
-    h->controls.clear();
+    FormNative* form = FormOf(h);
+    DestroyForm(form);
+    for (NativeControl* c : form->controls) Retire(c);
+    form->controls.clear();
     GtkWidget* window = h->outer;
     Retire(h);
     gtk_widget_destroy(window);
@@ -125,7 +183,7 @@ void SetBounds(Handle h, Rect r) {
   if (GtkWidget* parent = gtk_widget_get_parent(h->outer); parent && GTK_IS_LAYOUT(parent))
     gtk_layout_move(GTK_LAYOUT(parent), h->outer, r.left, r.top);
   gtk_widget_set_size_request(h->outer, w, hgt);
-  if (GtkWidget* filler = FillerOf(h)) gtk_widget_set_size_request(filler, w, hgt);
+  if (h->filler) gtk_widget_set_size_request(h->filler, w, hgt);
 }
 
 void SetText(Handle h, const std::string& utf8) {

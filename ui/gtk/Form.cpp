@@ -12,14 +12,16 @@ namespace ui::gtk {
 
 namespace {
 
-std::vector<NativeControl*> forms;
+std::vector<FormNative*> forms;
 
-gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* form) {
+gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* window) {
+  FormNative* form = FormOf(window);
   if (form->enabled && form->sink) form->sink->OnNativeClose();
   return TRUE;  // the layer hides or destroys the form itself
 }
 
-void OnClientAllocate(GtkWidget* client, GdkRectangle* a, NativeControl* form) {
+void OnClientAllocate(GtkWidget* client, GdkRectangle* a, NativeControl* window) {
+  FormNative* form = FormOf(window);
   if (a->width == form->clientSize.cx && a->height == form->clientSize.cy) return;
   form->clientSize = {a->width, a->height};
   if (!form->sink) return;
@@ -51,7 +53,7 @@ bool IsTextView(GtkWidget* w) {
 void OnPointerPressed(GtkGestureMultiPress* g, int, double, double, NativeControl* form) {
   GtkGesture* gesture = GTK_GESTURE(g);
   const guint button = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(g));
-  if (!form->enabled) {
+  if (!FormOf(form)->enabled) {
     gtk_gesture_set_state(gesture, GTK_EVENT_SEQUENCE_CLAIMED);
     return;
   }
@@ -66,7 +68,7 @@ void OnPointerPressed(GtkGestureMultiPress* g, int, double, double, NativeContro
 
 void OnPointerReleased(GtkGestureMultiPress* g, int, double, double, NativeControl* form) {
   GtkGesture* gesture = GTK_GESTURE(g);
-  if (!form->enabled) return;
+  if (!FormOf(form)->enabled) return;
   if (gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(g)) != GDK_BUTTON_SECONDARY) return;
   GdkEventSequence* seq = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(g));
   const GdkEvent* e = gtk_gesture_get_last_event(gesture, seq);
@@ -85,10 +87,9 @@ void OnRealizeDialog(GtkWidget* w, NativeControl*) {
                                                   GDK_DECOR_TITLE | GDK_DECOR_MENU));
 }
 
-}  // namespace
-
+// Delivers a key press to the focused control's sink, or the form's; true when consumed.
 gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
-  if (!form->enabled) return TRUE;
+  if (!FormOf(form)->enabled) return TRUE;
   KeyEvent k;
   k.key = VirtualKeyOf(e->keyval);
   if (k.key == 0) return FALSE;
@@ -99,7 +100,7 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
   NativeControl* target = focus ? ControlOf(focus) : nullptr;
   if (!target || !target->sink) target = form;
   if (target->sink && target->sink->OnNativeKey(k)) return TRUE;
-  const bool menuKey = k.key == 0x5D || (k.key == 0x79 && k.shift);  // Menu, Shift+F10
+  const bool menuKey = IsContextMenuKey(k);
   // Text views keep their own context menu, as they do for the right button.
   if (menuKey && form->sink && !IsTextView(focus)) {
     // The context-menu key opens the menu at the focused control's centre.
@@ -118,11 +119,17 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
   return FALSE;
 }
 
-void DestroyForm(NativeControl* form) {
+}  // namespace
+
+void DestroyForm(FormNative* form) {
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
-  for (NativeControl* other : forms)
+  for (FormNative* other : forms)
     if (gtk_window_get_transient_for(GTK_WINDOW(other->outer)) == GTK_WINDOW(form->outer))
       gtk_window_set_transient_for(GTK_WINDOW(other->outer), nullptr);
+}
+
+FormNative::~FormNative() {
+  if (pointerGesture) g_object_unref(pointerGesture);
 }
 
 }  // namespace ui::gtk
@@ -132,7 +139,7 @@ namespace ui::platform {
 using namespace ui::gtk;
 
 Handle CreateForm(const FormSpec& desc, EventSink* sink) {
-  auto* f = new NativeControl;
+  auto* f = new FormNative;
   f->isForm = true;
   f->form = f;
   f->name = desc.name;
@@ -179,13 +186,14 @@ Handle CreateForm(const FormSpec& desc, EventSink* sink) {
   return f;
 }
 
-void ShowForm(Handle form, bool centre) {
+void ShowForm(Handle h, bool centre) {
+  FormNative* form = FormOf(h);
   FlushCss();
   GtkWindow* w = GTK_WINDOW(form->outer);
   if (!form->shownOnce) {
     form->shownOnce = true;
     // A form shown while another is disabled is that one's modal child: keep it above it.
-    for (NativeControl* other : forms)
+    for (FormNative* other : forms)
       if (other != form && !other->enabled && gtk_widget_get_visible(other->outer))
         gtk_window_set_transient_for(w, GTK_WINDOW(other->outer));
     if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
@@ -199,11 +207,11 @@ void HideForm(Handle form) {
 }
 
 void SetEnabled(Handle form, bool enabled) {
-  form->enabled = enabled;
+  FormOf(form)->enabled = enabled;
 }
 
 Size ClientSize(Handle form) {
-  return form->clientSize;
+  return FormOf(form)->clientSize;
 }
 
 }  // namespace ui::platform

@@ -15,17 +15,17 @@ gboolean OnRelease(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
 }
 }  // namespace
 
-void CreateLabel(NativeControl* c, const ControlSpec& s) {
+NativeControl* CreateLabel(const ControlSpec& s) {
+  auto* c = NewControl(s);
   GtkWidget* label = gtk_label_new(ShownLine(s.caption).c_str());
-  c->inner = label;
-  gtk_label_set_xalign(GTK_LABEL(label), s.alignment == TAlignment::taCenter         ? 0.5f
-                                         : s.alignment == TAlignment::taRightJustify ? 1.0f
-                                                                                     : 0.0f);
+  c->inner = c->filler = label;
+  gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   AddCss(label, "&", CssFont(s.font));
   gtk_widget_add_events(c->outer, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   Connect(c, c->outer, "button-release-event", G_CALLBACK(OnRelease));
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
+  return c;
 }
 
 void SetLabelText(NativeControl* c, const std::string& text) {

@@ -2,6 +2,7 @@
 // locale's collation. Each row's collation key is kept beside the store, so that adding an entry
 // costs one binary search of plain byte comparisons.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Native.h"
@@ -9,6 +10,45 @@
 namespace ui::gtk {
 
 namespace {
+
+// Where a list entry sorts: its collation keys without and with case and accents, then the order
+// of adding. Most entries have no accents to tell apart: then the second key is the first one and
+// is not kept. The keys are GLib's, freed with the row.
+struct RowKey {
+  gchar* primary;
+  gchar* secondary;  // nullptr: the same as primary
+  std::uint64_t serial;
+  RowKey(gchar* p, gchar* s, std::uint64_t n) : primary(p), secondary(s), serial(n) {}
+  RowKey(const RowKey&) = delete;
+  RowKey& operator=(const RowKey&) = delete;
+  ~RowKey() {
+    g_free(primary);
+    g_free(secondary);
+  }
+};
+
+void DeleteRowKey(gpointer key) {
+  delete static_cast<RowKey*>(key);
+}
+
+struct ListBoxNative : NativeControl {
+  GtkListStore* store = nullptr;
+  // One RowKey per row, in row order; a sequence finds a new row's place and index in
+  // logarithmic time.
+  GSequence* collationKeys = g_sequence_new(DeleteRowKey);
+  std::uint64_t keySerial = 0;
+  // Entries are being added while the tree view shows no store (the store is referenced).
+  bool storeDetached = false;
+
+  ~ListBoxNative() override {
+    g_sequence_free(collationKeys);
+    if (storeDetached) g_object_unref(store);
+  }
+};
+
+ListBoxNative* ListOf(Handle h) {
+  return static_cast<ListBoxNative*>(h);
+}
 
 // A double click on an entry. GDK calls two presses a double click only when nothing was pressed
 // in between, unlike the tree view's own row activation, which would count a press on the list,
@@ -42,7 +82,8 @@ std::string RowText(GtkTreeModel* m, int row) {
 }
 
 // Typing a character moves to the next entry that begins with it, as Windows list boxes do.
-gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
+gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* control) {
+  ListBoxNative* c = ListOf(control);
   if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const gunichar typed = gdk_keyval_to_unicode(e->keyval);
   if (!typed || !g_unichar_isgraph(typed)) return FALSE;
@@ -63,8 +104,6 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* c) {
   return TRUE;
 }
 
-}  // namespace
-
 gint CompareRows(gconstpointer a, gconstpointer b, gpointer) {
   const auto* x = static_cast<const RowKey*>(a);
   const auto* y = static_cast<const RowKey*>(b);
@@ -75,19 +114,19 @@ gint CompareRows(gconstpointer a, gconstpointer b, gpointer) {
   return x->serial < y->serial ? -1 : x->serial > y->serial ? 1 : 0;
 }
 
-namespace {
-
 // A tree view showing the store updates its rows after every addition; a run of additions (a
 // whole catalogue) goes faster into a store that no view shows, as long as nothing is selected
 // that the view would have to keep. The view gets the store back before anything asks about the
 // selection, and otherwise as soon as the run is over, before any input or drawing.
+void AttachStore(ListBoxNative* c);
+
 gboolean AttachLater(gpointer data) {
-  auto* c = static_cast<NativeControl*>(data);
+  auto* c = static_cast<ListBoxNative*>(data);
   if (IsLive(c)) AttachStore(c);
   return G_SOURCE_REMOVE;
 }
 
-void DetachStore(NativeControl* c) {
+void DetachStore(ListBoxNative* c) {
   if (c->storeDetached) return;
   GtkTreeView* tv = GTK_TREE_VIEW(c->inner);
   if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(tv)) > 0) return;
@@ -97,32 +136,23 @@ void DetachStore(NativeControl* c) {
   g_idle_add_full(G_PRIORITY_HIGH, AttachLater, c, nullptr);
 }
 
-}  // namespace
-
-void AttachStore(NativeControl* c) {
+void AttachStore(ListBoxNative* c) {
   if (!c->storeDetached) return;
   c->storeDetached = false;
   gtk_tree_view_set_model(GTK_TREE_VIEW(c->inner), GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);
 }
 
-void DeleteRowKey(gpointer key) {
-  delete static_cast<RowKey*>(key);
-}
+}  // namespace
 
-void CreateListBox(NativeControl* c, const ControlSpec& s) {
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
-  // as wide as a name of thousands of characters would exceed what X allows a window.
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_EXTERNAL,
-                                 GTK_POLICY_AUTOMATIC);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
-                                      s.border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+NativeControl* CreateListBox(const ControlSpec& s) {
+  auto* c = NewControl<ListBoxNative>(s);
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
-  c->collationKeys = g_sequence_new(DeleteRowKey);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);  // the view holds it
-  c->inner = view;
+  // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
+  // as wide as a name of thousands of characters would exceed what X allows a window.
+  PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, s.border);
   GtkTreeView* tv = GTK_TREE_VIEW(view);
   gtk_tree_view_set_headers_visible(tv, FALSE);
   gtk_tree_view_set_enable_search(tv, FALSE);
@@ -138,15 +168,15 @@ void CreateListBox(NativeControl* c, const ControlSpec& s) {
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
-  gtk_container_add(GTK_CONTAINER(scroller), view);
-  gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
+  return c;
 }
 
 }  // namespace ui::gtk
 
 namespace ui::platform {
 
-int ListAdd(Handle list, const std::string& text) {
+int ListAdd(Handle h, const std::string& text) {
+  gtk::ListBoxNative* list = gtk::ListOf(h);
   // GTK takes UTF-8 only; the layer hands over UTF-8, and anything else is made valid. Text in
   // ASCII, most catalogues' names, is valid, and its case folding is ASCII's.
   const bool ascii = std::all_of(text.begin(), text.end(),
@@ -190,13 +220,15 @@ int ListAdd(Handle list, const std::string& text) {
   return index;
 }
 
-void ListClear(Handle list) {
+void ListClear(Handle h) {
+  gtk::ListBoxNative* list = gtk::ListOf(h);
   gtk_list_store_clear(list->store);
   g_sequence_remove_range(g_sequence_get_begin_iter(list->collationKeys),
                           g_sequence_get_end_iter(list->collationKeys));
 }
 
-int ListGetSelected(Handle list) {
+int ListGetSelected(Handle h) {
+  gtk::ListBoxNative* list = gtk::ListOf(h);
   ui::gtk::AttachStore(list);
   GtkTreeModel* m = nullptr;
   GtkTreeIter it;
@@ -209,7 +241,8 @@ int ListGetSelected(Handle list) {
   return index;
 }
 
-void ListSetSelected(Handle list, int index) {
+void ListSetSelected(Handle h, int index) {
+  gtk::ListBoxNative* list = gtk::ListOf(h);
   ui::gtk::AttachStore(list);
   GtkTreeView* tv = GTK_TREE_VIEW(list->inner);
   GtkTreeSelection* sel = gtk_tree_view_get_selection(tv);

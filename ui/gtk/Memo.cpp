@@ -6,14 +6,10 @@
 
 namespace ui::gtk {
 
-void CreateMemo(NativeControl* c, const ControlSpec& s) {
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
-                                 GTK_POLICY_EXTERNAL);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller),
-                                      s.border ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+NativeControl* CreateMemo(const ControlSpec& s) {
+  auto* c = NewControl(s);
   GtkWidget* view = gtk_text_view_new();
-  c->inner = view;
+  PutInScroller(c, view, GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL, s.border);
   gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), s.wordWrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
   gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), 2);
@@ -22,9 +18,8 @@ void CreateMemo(NativeControl* c, const ControlSpec& s) {
   if (auto bg = CssColor(s.color); !bg.empty()) colours += "background-color: " + bg + ";";
   if (auto fg = CssColor(s.font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
   AddCss(view, "&, & text", CssFont(s.font) + colours);
-  gtk_container_add(GTK_CONTAINER(scroller), view);
-  gtk_layout_put(GTK_LAYOUT(c->outer), scroller, 0, 0);
   SetMemoText(c, s.caption);
+  return c;
 }
 
 namespace {

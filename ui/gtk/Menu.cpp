@@ -18,21 +18,6 @@ void OnItemActivate(GtkMenuItem* item, MenuRun* run) {
 void OnDeactivate(GtkMenuShell*, MenuRun* run) {
   run->done = true;
 }
-
-std::string MnemonicFromCaption(const std::string& caption) {
-  std::string out;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '_') {
-      out += "__";
-    } else if (caption[i] == '&' && i + 1 < caption.size()) {
-      out += caption[i + 1] == '&' ? "&" : "_";
-      if (caption[i + 1] == '&') ++i;
-    } else {
-      out += caption[i];
-    }
-  }
-  return out;
-}
 }  // namespace
 
 int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen) {

@@ -1,5 +1,7 @@
 // What the GTK 3 platform keeps for each native window and control, and the helpers its files
-// share.
+// share. One file a control kind (Form, Panel, Button, Label, ListBox, Memo, Splitter, Menu),
+// Application.cpp for the rest of the seam, Control.cpp for what all controls share, and the
+// helpers named below by file.
 //
 // Every control is wrapped in a GtkLayout of its own, placed at its rectangle in the parent's
 // client area (itself a GtkLayout). A GtkLayout asks for no size of its own and clips what it
@@ -9,37 +11,29 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform.h"
 
 namespace ui::gtk {
-// Where a list entry sorts: its collation keys without and with case and accents, then the order
-// of adding. Most entries have no accents to tell apart: then the second key is the first one and
-// is not kept. The keys are GLib's, freed with the row.
-struct RowKey {
-  gchar* primary;
-  gchar* secondary;  // nullptr: the same as primary
-  std::uint64_t serial;
-  RowKey(gchar* p, gchar* s, std::uint64_t n) : primary(p), secondary(s), serial(n) {}
-  RowKey(const RowKey&) = delete;
-  RowKey& operator=(const RowKey&) = delete;
-  ~RowKey() {
-    g_free(primary);
-    g_free(secondary);
-  }
-};
+struct FormNative;
 }  // namespace ui::gtk
 
+// What every native window and control has; each kind that keeps more derives its own record
+// (forms here, list boxes and panels in their files), and the layer's handle is the base.
 struct ui::NativeControl {
+  NativeControl() = default;
+  NativeControl(const NativeControl&) = delete;
+  NativeControl& operator=(const NativeControl&) = delete;
+  // Frees what a kind holds besides its widgets, once the control has been retired.
+  virtual ~NativeControl() = default;
+
   bool isForm = false;
   ControlKind kind = ControlKind::Panel;
   std::string name;
   EventSink* sink = nullptr;
-  NativeControl* form = nullptr;  // the form this control lies on; itself for a form
+  gtk::FormNative* form = nullptr;  // the form this control lies on; itself for a form
 
   // Forms: the GtkWindow. Controls: the wrapper placed in the parent's client area.
   GtkWidget* outer = nullptr;
@@ -47,15 +41,8 @@ struct ui::NativeControl {
   GtkWidget* client = nullptr;
   // The widget that does the work: the button, label, tree view or text view.
   GtkWidget* inner = nullptr;
-  // Panels: the caption. Lists: the store.
-  GtkWidget* caption = nullptr;
-  GtkListStore* store = nullptr;
-  // Lists: one RowKey per row, in row order; a sequence finds a new row's place and index in
-  // logarithmic time.
-  GSequence* collationKeys = nullptr;
-  std::uint64_t keySerial = 0;
-  // Lists: entries are being added while the tree view shows no store (the store is referenced).
-  bool storeDetached = false;
+  // Controls: the widget that fills the wrapper and is sized with it; none for splitters.
+  GtkWidget* filler = nullptr;
 
   std::string text;
   TFontSpec font;
@@ -64,38 +51,38 @@ struct ui::NativeControl {
   TCursor cursor = TCursor::crDefault;
   Rect bounds;
 
-  // Forms.
-  std::vector<NativeControl*> controls;  // in creation order
-  Size clientSize;
-  bool shownOnce = false;
-  bool enabled = true;
-  GtkGesture* pointerGesture = nullptr;
-
-  // Splitters: the mouse is held.
-  bool dragging = false;
-
   // Objects whose signals carry this struct as their data; disconnected before it goes.
   std::vector<GObject*> connected;
 };
 
 namespace ui::gtk {
 
+// Forms (Form.cpp): the window, and the controls that lie on it, which every control reaches
+// through its `form`.
+struct FormNative : NativeControl {
+  std::vector<NativeControl*> controls;  // in creation order
+  Size clientSize;
+  bool shownOnce = false;
+  bool enabled = true;
+  GtkGesture* pointerGesture = nullptr;
+  ~FormNative() override;
+};
+
+inline FormNative* FormOf(Handle form) {
+  return static_cast<FormNative*>(form);
+}
+
+}  // namespace ui::gtk
+
+namespace ui::gtk {
+
+// Native.cpp: the bookkeeping every native object shares.
+
 // Connects a signal whose handler receives the control as data, and remembers the instance so
 // that Destroy can cut the handler off before the struct is freed.
 void Connect(NativeControl* c, gpointer instance, const char* signal, GCallback handler,
              bool after = false);
 void DisconnectAll(NativeControl* c);
-
-// GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
-// ends the text.
-std::string ValidUtf8(const std::string& text);
-
-// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
-// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
-// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
-// few thousand characters of one line; X refuses a window name longer than its largest request.
-inline constexpr std::size_t kLongestShownLine = 64 * 1024;
-std::string ShownLine(const std::string& utf8);
 
 // Handles the layer may still use: a control destroyed along with its panel or form may be
 // destroyed again by the layer, which must then do nothing, as DestroyWindow does on Windows.
@@ -110,6 +97,27 @@ NativeControl* ControlOf(GtkWidget* widget);
 // id (the design's name, for scripts and tests), once the event loop is idle.
 void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
 
+// Captions.cpp: text as widgets take it.
+
+// GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
+// ends the text.
+std::string ValidUtf8(const std::string& text);
+
+// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
+// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
+// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
+// few thousand characters of one line; X refuses a window name longer than its largest request.
+inline constexpr std::size_t kLongestShownLine = 64 * 1024;
+std::string ShownLine(const std::string& utf8);
+
+// "&Instalar" as Pango markup with the Alt letter underlined, as plain text, or as a GTK
+// mnemonic ("_Instalar"); "&&" is a literal "&".
+std::string MarkupFromCaption(const std::string& caption);
+std::string PlainFromCaption(const std::string& caption);
+std::string MnemonicFromCaption(const std::string& caption);
+
+// Css.cpp: the program's style sheet, colours and fonts.
+
 // CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors in
 // which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
 // the same rules share one style class.
@@ -117,37 +125,45 @@ void AddCss(GtkWidget* w, const std::string& selectors, const std::string& decla
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
 std::string CssColor(TColor c);  // empty for the theme's own colour
-// The font names to try, the named one first.
-std::string FamilyList(const std::string& name, bool forCss);
 std::string CssFont(const TFontSpec& f);
 // Cairo colour from a TColor that is not the theme's own; false for the theme's colour.
 bool RgbOf(TColor c, double& r, double& g, double& b);
 PangoFontDescription* FontDescription(const TFontSpec& f);
 
-// "&Instalar" as Pango markup with the mnemonic letter underlined; "&&" is a literal "&".
-std::string MarkupFromCaption(const std::string& caption);
-std::string PlainFromCaption(const std::string& caption);
+// Keys.cpp: the keyboard.
 
-// The cursor of a control, set on every window its wrapper owns once they exist.
-void ApplyCursor(NativeControl* c);
-// Paints a control's background colour and bevel; connected to the wrappers' "draw".
+// Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
+int VirtualKeyOf(guint keyval);
+// The Menu key, or Shift+F10.
+bool IsContextMenuKey(const KeyEvent& k);
+
+// Control.cpp: what every control shares.
+
+// A control's record of the given kind, with the design's common fields and the wrapper it will
+// sit in; the kind's Create function makes the rest.
+void InitControl(NativeControl* c, const ControlSpec& s);
+template <class Record = NativeControl>
+Record* NewControl(const ControlSpec& s) {
+  auto* c = new Record;
+  InitControl(c, s);
+  return c;
+}
+// Paints a control's (or a form's) background colour and bevel; connected to "draw".
 gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c);
+// A list's or memo's view inside a scrolled window that fills the control's wrapper, with the
+// given scroll bar policies and a sunken frame for a border.
+void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkPolicyType down,
+                   bool border);
+// A label's or panel caption's horizontal alignment.
+float XAlign(TAlignment a);
 
-// The wrapper every control sits in, placed in the parent's client area.
-GtkWidget* NewWrapper(NativeControl* c);
-
-gint CompareRows(gconstpointer a, gconstpointer b, gpointer);
-// Gives a list's tree view its store back after a run of additions.
-void AttachStore(NativeControl* c);
-void DeleteRowKey(gpointer key);
-
-// Per kind; each creates c->inner (and more) inside c->outer.
-void CreatePanel(NativeControl* c, const ControlSpec& s);
-void CreateListBox(NativeControl* c, const ControlSpec& s);
-void CreateButton(NativeControl* c, const ControlSpec& s);
-void CreateLabel(NativeControl* c, const ControlSpec& s);
-void CreateMemo(NativeControl* c, const ControlSpec& s);
-void CreateSplitter(NativeControl* c, const ControlSpec& s);
+// Per kind, in the kind's file: the control's record, its widgets inside its wrapper, its text.
+NativeControl* CreatePanel(const ControlSpec& s);
+NativeControl* CreateListBox(const ControlSpec& s);
+NativeControl* CreateButton(const ControlSpec& s);
+NativeControl* CreateLabel(const ControlSpec& s);
+NativeControl* CreateMemo(const ControlSpec& s);
+NativeControl* CreateSplitter(const ControlSpec& s);
 
 void SetButtonText(NativeControl* c, const std::string& text);
 void SetLabelText(NativeControl* c, const std::string& text);
@@ -155,12 +171,7 @@ void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);
 std::string GetMemoText(NativeControl* c);
 
-// Forgets a form that is going: no other form stays its transient child.
-void DestroyForm(NativeControl* form);
-
-// Delivers a key press to the focused control's sink, or the form's; true when consumed.
-gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form);
-// Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
-int VirtualKeyOf(guint keyval);
+// Form.cpp. Forgets a form that is going: no other form stays its transient child.
+void DestroyForm(FormNative* form);
 
 }  // namespace ui::gtk

@@ -4,17 +4,19 @@
 namespace ui::gtk {
 
 namespace {
-float XAlign(TAlignment a) {
-  return a == TAlignment::taCenter ? 0.5f : a == TAlignment::taRightJustify ? 1.0f : 0.0f;
-}
+struct PanelNative : NativeControl {
+  GtkWidget* caption = nullptr;  // a label under the children
+};
+
 }  // namespace
 
-void CreatePanel(NativeControl* c, const ControlSpec& s) {
+NativeControl* CreatePanel(const ControlSpec& s) {
+  auto* c = NewControl<PanelNative>(s);
   c->client = c->outer;
   c->inner = c->outer;
   // The caption lies under the children, centred in the whole panel.
   GtkWidget* label = gtk_label_new(nullptr);
-  c->caption = label;
+  c->caption = c->filler = label;
   gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
@@ -22,11 +24,12 @@ void CreatePanel(NativeControl* c, const ControlSpec& s) {
   AddCss(label, "&", CssFont(s.font));
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
   SetPanelText(c, s.caption);
+  return c;
 }
 
 void SetPanelText(NativeControl* c, const std::string& text) {
   const std::string shown = ShownLine(text);
-  gtk_label_set_text(GTK_LABEL(c->caption), shown.c_str());
+  gtk_label_set_text(GTK_LABEL(static_cast<PanelNative*>(c)->caption), shown.c_str());
   NameForScreenReaders(c->outer, shown, {});
 }
 

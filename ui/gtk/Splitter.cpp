@@ -1,40 +1,62 @@
 // Splitters: a coloured bar that reports the left button's press, drag and release. While the
-// button is held the bar keeps the pointer, so a fast drag past its edge is still reported.
+// button is held the bar holds a GTK grab, so a fast drag past its edge is still reported. The
+// grab is all the bar keeps of a drag; the layer decides what the events do.
+//
+// A drag whose release will not come ends where the pointer is, with the Up the layer expects:
+// when the pointer grab goes to another window (a popup menu, the window unmapped) or another
+// widget's GTK grab shadows the bar's (a modal message box), which would otherwise take the
+// release and then give the grab back to the bar with no button held.
 #include "Native.h"
 
 namespace ui::gtk {
 
 namespace {
+void Report(NativeControl* c, MouseAction action, Point p) {
+  if (c->sink) c->sink->OnNativeMouse(action, p);
+}
+
 gboolean OnPress(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
   if (e->button != GDK_BUTTON_PRIMARY || e->type != GDK_BUTTON_PRESS) return FALSE;
-  c->dragging = true;
   gtk_grab_add(w);
-  if (c->sink) c->sink->OnNativeMouse(MouseAction::Down, {int(e->x_root), int(e->y_root)});
+  Report(c, MouseAction::Down, {int(e->x_root), int(e->y_root)});
   return TRUE;
 }
 
-gboolean OnMotion(GtkWidget*, GdkEventMotion* e, NativeControl* c) {
-  if (!c->dragging) return FALSE;
-  if (c->sink) c->sink->OnNativeMouse(MouseAction::Move, {int(e->x_root), int(e->y_root)});
+gboolean OnMotion(GtkWidget* w, GdkEventMotion* e, NativeControl* c) {
+  if (!gtk_widget_has_grab(w)) return FALSE;
+  Report(c, MouseAction::Move, {int(e->x_root), int(e->y_root)});
   return TRUE;
 }
 
 gboolean OnRelease(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
-  if (e->button != GDK_BUTTON_PRIMARY || !c->dragging) return FALSE;
-  c->dragging = false;
+  if (e->button != GDK_BUTTON_PRIMARY || !gtk_widget_has_grab(w)) return FALSE;
   gtk_grab_remove(w);
-  if (c->sink) c->sink->OnNativeMouse(MouseAction::Up, {int(e->x_root), int(e->y_root)});
+  Report(c, MouseAction::Up, {int(e->x_root), int(e->y_root)});
   return TRUE;
 }
 
-void OnGrabBroken(GtkWidget* w, GdkEvent*, NativeControl* c) {
-  if (!c->dragging) return;
-  c->dragging = false;
+void EndInterruptedDrag(GtkWidget* w, NativeControl* c) {
+  if (!gtk_widget_has_grab(w)) return;
   gtk_grab_remove(w);
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(w)));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  Report(c, MouseAction::Up, {x, y});
+}
+
+gboolean OnGrabBroken(GtkWidget* w, GdkEvent*, NativeControl* c) {
+  EndInterruptedDrag(w, c);
+  return FALSE;
+}
+
+void OnGrabNotify(GtkWidget* w, gboolean unshadowed, NativeControl* c) {
+  if (!unshadowed) EndInterruptedDrag(w, c);
 }
 }  // namespace
 
-void CreateSplitter(NativeControl* c, const ControlSpec&) {
+NativeControl* CreateSplitter(const ControlSpec& s) {
+  auto* c = NewControl(s);
   c->inner = c->outer;
   gtk_widget_add_events(c->outer,
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
@@ -42,6 +64,8 @@ void CreateSplitter(NativeControl* c, const ControlSpec&) {
   Connect(c, c->outer, "motion-notify-event", G_CALLBACK(OnMotion));
   Connect(c, c->outer, "button-release-event", G_CALLBACK(OnRelease));
   Connect(c, c->outer, "grab-broken-event", G_CALLBACK(OnGrabBroken));
+  Connect(c, c->outer, "grab-notify", G_CALLBACK(OnGrabNotify));
+  return c;
 }
 
 }  // namespace ui::gtk
