@@ -55,7 +55,7 @@ ControlSpec TControl::NativeSpec() const {
   s.caption = caption_;
   s.font = Font;
   s.color = Color;
-  s.tabStop = TabStop;
+  s.tabStop = TabStop();
   if (ShowHint) s.hint = Hint;
   s.cursor = Cursor;
   return s;
@@ -228,10 +228,6 @@ ControlSpec TMemo::NativeSpec() const {
   s.border = BorderStyle;
   s.wordWrap = WordWrap;
   return s;
-}
-
-std::string TMemo::Text() const {
-  return handle_ != nullptr ? platform::GetText(handle_) : Caption();
 }
 
 ControlSpec TSplitter::NativeSpec() const {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Archivo.h"
-#include "Ayuda.h"
+#include "Fixtures.h"
 #include "UnidadCatalogo.h"
 
 #ifdef _WIN32
@@ -82,81 +82,52 @@ void EsperarQueNoSeAbre(const UnidadCatalogo::TRuta& carpeta, int codigo) {
 }
 
 TEST(CatalogoErrorTest, CatalogueThatCannotBeOpened) {
-  prueba::TCarpetaTemporal carpeta;
+  fixture::TempFolder carpeta;
   const long antes = AbiertosAhora();
   {
     SCOPED_TRACE("no info.txt");
-    EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
+    EsperarQueNoSeAbre(carpeta.Folder(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
   }
   {
     SCOPED_TRACE("missing folder");
-    const auto falta = (carpeta.Camino() / "no-existe" / "").native();
+    const auto falta = (carpeta.Path() / "no-existe" / "").native();
     EsperarQueNoSeAbre(falta, UnidadCatalogo::codigo::kRutaNoEncontrada);
   }
   {
     SCOPED_TRACE("a folder named info.txt");
-    std::filesystem::create_directory(carpeta.Catalogo());
-    EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
+    std::filesystem::create_directory(carpeta.Catalogue());
+    EsperarQueNoSeAbre(carpeta.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
   }
   EXPECT_EQ(AbiertosAhora(), antes);
 }
 
 TEST(CatalogoErrorTest, UnreadableCatalogue) {
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
+  fixture::TempFolder carpeta;
+  carpeta.Write("T\nA\na.exe\nd\nFIN\n");
 #ifdef _WIN32
   // Another program holds the file open and shares it with nobody.
-  const HANDLE otro = CreateFileW(carpeta.Catalogo().c_str(), GENERIC_READ, 0, nullptr,
+  const HANDLE otro = CreateFileW(carpeta.Catalogue().c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(otro, INVALID_HANDLE_VALUE);
-  EsperarQueNoSeAbre(carpeta.Carpeta(), ERROR_SHARING_VIOLATION);
+  EsperarQueNoSeAbre(carpeta.Folder(), ERROR_SHARING_VIOLATION);
   CloseHandle(otro);
 #else
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  std::filesystem::permissions(carpeta.Catalogo(), std::filesystem::perms::none);
-  EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
+  std::filesystem::permissions(carpeta.Catalogue(), std::filesystem::perms::none);
+  EsperarQueNoSeAbre(carpeta.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
 #endif
 }
 
-// Serves the real file up to `limite` bytes, then fails as a damaged disc does.
-class TArchivoQueFalla final : public UnidadCatalogo::TArchivo {
- public:
-  static inline std::size_t limite = 0;
-
-  static std::unique_ptr<TArchivo> Abrir(const UnidadCatalogo::TRuta& ruta, int& error) {
-    auto real = UnidadCatalogo::AbrirArchivo(ruta, error);
-    if (!real) return nullptr;
-    return std::make_unique<TArchivoQueFalla>(std::move(real));
-  }
-
-  explicit TArchivoQueFalla(std::unique_ptr<TArchivo> real) : real_(std::move(real)) {}
-
-  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
-    if (servidos_ >= limite) {
-      error = UnidadCatalogo::codigo::kFalloLectura;
-      return 0;
-    }
-    const std::size_t leidos = real_->Leer(destino, std::min(tam, limite - servidos_), error);
-    servidos_ += leidos;
-    return leidos;
-  }
-
- private:
-  std::unique_ptr<TArchivo> real_;
-  std::size_t servidos_ = 0;
-};
-
-class CatalogoLecturaQueFallaTest : public testing::Test {
+class FailingReadTest : public testing::Test {
  protected:
-  void SetUp() override { UnidadCatalogo::abrirCatalogo = TArchivoQueFalla::Abrir; }
-  void TearDown() override { UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo; }
-  prueba::TCarpetaTemporal carpeta_;
+  fixture::FailingCatalogue failing_{0};
+  fixture::TempFolder carpeta_;
 };
 
-TEST_F(CatalogoLecturaQueFallaTest, ScansStopWithTheErrorAndCloseTheFile) {
+TEST_F(FailingReadTest, ScansStopWithTheErrorAndCloseTheFile) {
   const std::string catalogo = "Disco\r\nA\r\na.exe\r\nd\r\n-\r\nB\r\nb.exe\r\nd\r\n-\r\n";
   const std::string ultimo = "Cortado\r\nc.exe\r\nd\r\nFIN\r\n";
-  carpeta_.Escribir(catalogo + ultimo);
+  carpeta_.Write(catalogo + ultimo);
   struct {
     std::size_t limite;
     std::vector<std::string> entregado;
@@ -168,25 +139,25 @@ TEST_F(CatalogoLecturaQueFallaTest, ScansStopWithTheErrorAndCloseTheFile) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.limite);
-    TArchivoQueFalla::limite = c.limite;
+    fixture::FailingFile::limit = c.limite;
     const long antes = AbiertosAhora();
     std::vector<std::string> entregado;
     const auto lista = UnidadCatalogo::LeerLista(
-        carpeta_.Carpeta(), {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
-                             .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
+        carpeta_.Folder(), {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
+                            .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
     ASSERT_TRUE(lista.error);
     EXPECT_EQ(lista.error->Code(), UnidadCatalogo::codigo::kFalloLectura);
     EXPECT_EQ(lista.error->Message(), "Error E/S 30");
     EXPECT_EQ(entregado, c.entregado);
-    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "Cortado")),
+    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInstalador(carpeta_.Folder(), "Cortado")),
               UnidadCatalogo::codigo::kFalloLectura);
-    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInformacion(carpeta_.Carpeta(), "Cortado")),
+    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInformacion(carpeta_.Folder(), "Cortado")),
               UnidadCatalogo::codigo::kFalloLectura);
     EXPECT_EQ(AbiertosAhora(), antes);
   }
   // A search that finds its record before the failing byte never meets the failure.
-  TArchivoQueFalla::limite = catalogo.size() + 3;
-  const auto hallado = UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "b");
+  fixture::FailingFile::limit = catalogo.size() + 3;
+  const auto hallado = UnidadCatalogo::BuscarInstalador(carpeta_.Folder(), "b");
   EXPECT_FALSE(hallado.error);
   EXPECT_EQ(hallado.valor, "b.exe");
 }
@@ -195,10 +166,10 @@ TEST(CatalogoErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
 #ifdef _WIN32
   GTEST_SKIP() << "the Windows build's catalogue reader has no exceptions to pass through";
 #endif
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
+  fixture::TempFolder carpeta;
+  carpeta.Write("T\nA\na.exe\nd\nFIN\n");
   const long antes = AbiertosAhora();
-  EXPECT_THROW(UnidadCatalogo::LeerLista(carpeta.Carpeta(),
+  EXPECT_THROW(UnidadCatalogo::LeerLista(carpeta.Folder(),
                                          {.Titulo = [](auto&) {},
                                           .Nombre = [](auto&) { throw std::runtime_error("x"); }}),
                std::runtime_error);

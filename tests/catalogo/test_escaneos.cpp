@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Ayuda.h"
+#include "Fixtures.h"
 #include "UnidadCatalogo.h"
 
 namespace {
@@ -39,18 +39,18 @@ class LeerListaTest : public testing::TestWithParam<TCasoLista> {};
 
 TEST_P(LeerListaTest, HandsOverTitleAndNames) {
   const TCasoLista& c = GetParam();
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir(c.bytes);
+  fixture::TempFolder carpeta;
+  carpeta.Write(c.bytes);
   std::vector<std::string> entregado;
   int titulos = 0;
   const auto resultado = UnidadCatalogo::LeerLista(
-      carpeta.Carpeta(), {.Titulo =
-                              [&](const std::string& t) {
-                                ++titulos;
-                                EXPECT_TRUE(entregado.empty()) << "title after a name";
-                                entregado.push_back(t);
-                              },
-                          .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
+      carpeta.Folder(), {.Titulo =
+                             [&](const std::string& t) {
+                               ++titulos;
+                               EXPECT_TRUE(entregado.empty()) << "title after a name";
+                               entregado.push_back(t);
+                             },
+                         .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
   EXPECT_FALSE(resultado.error);
   EXPECT_EQ(resultado.valor, c.resultado);
   EXPECT_EQ(entregado, c.entregado);
@@ -141,10 +141,10 @@ class BuscarTest : public testing::TestWithParam<TCasoBusqueda> {};
 
 TEST_P(BuscarTest, BothSearchesFindTheSameRecord) {
   const TCasoBusqueda& c = GetParam();
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir(c.bytes);
-  const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta.Carpeta(), c.buscado);
-  const auto info = UnidadCatalogo::BuscarInformacion(carpeta.Carpeta(), c.buscado);
+  fixture::TempFolder carpeta;
+  carpeta.Write(c.bytes);
+  const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta.Folder(), c.buscado);
+  const auto info = UnidadCatalogo::BuscarInformacion(carpeta.Folder(), c.buscado);
   ASSERT_FALSE(instalador.error);
   ASSERT_FALSE(info.error);
   ASSERT_EQ(instalador.valor.has_value(), c.hallado.has_value());
@@ -218,7 +218,7 @@ TEST(CatalogoTest, MatchesOnlyAsciiLettersCaseInsensitively) {
 }
 
 TEST(CatalogoTest, ProgramFolderEndsWithItsSeparator) {
-  using prueba::Ruta;
+  using fixture::NativePath;
 #ifdef _WIN32
   const bool barraEsSeparador = false;
 #else
@@ -238,11 +238,12 @@ TEST(CatalogoTest, ProgramFolderEndsWithItsSeparator) {
       {"E:\\a/b.exe", "E:\\", "E:\\a/"},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(UnidadCatalogo::CarpetaPrograma(Ruta(c.ejecutable)),
-              Ruta(barraEsSeparador ? c.carpetaConBarra : c.carpeta))
+    EXPECT_EQ(UnidadCatalogo::CarpetaPrograma(NativePath(c.ejecutable)),
+              NativePath(barraEsSeparador ? c.carpetaConBarra : c.carpeta))
         << c.ejecutable;
   }
-  EXPECT_EQ(UnidadCatalogo::RutaCatalogo(Ruta("E:\\menu\\")), Ruta("E:\\menu\\info.txt"));
+  EXPECT_EQ(UnidadCatalogo::RutaCatalogo(NativePath("E:\\menu\\")),
+            NativePath("E:\\menu\\info.txt"));
 }
 
 }  // namespace

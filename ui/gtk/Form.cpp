@@ -99,7 +99,7 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
   NativeControl* target = focus ? ControlOf(focus) : nullptr;
   if (!target || !target->sink) target = form;
   if (target->sink && target->sink->OnNativeKey(k)) return TRUE;
-  const bool menuKey = k.key == 0x5D || (k.key == 0x79 && k.shift);  // Menu, Shift+F10
+  const bool menuKey = k.key == vk::Apps || (k.key == vk::F10 && k.shift);
   // Text views keep their own context menu, as they do for the right button.
   if (menuKey && form->sink && !IsTextView(focus)) {
     // The context-menu key opens the menu at the focused control's centre.
@@ -200,10 +200,6 @@ void HideForm(Handle form) {
 
 void SetEnabled(Handle form, bool enabled) {
   form->enabled = enabled;
-}
-
-Size ClientSize(Handle form) {
-  return form->clientSize;
 }
 
 }  // namespace ui::platform

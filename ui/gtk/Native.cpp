@@ -191,7 +191,7 @@ std::string FamilyList(const std::string& name, bool forCss) {
   return list + (forCss ? ", sans-serif" : ",sans-serif");
 }
 
-std::string CssFont(const TFontSpec& f) {
+std::string CssFont(const FontSpec& f) {
   // The design's pixel height is the em size at 96 dpi; GDK scales pixels for the desktop.
   std::string css = "font-family: " + FamilyList(f.name, true) +
                     "; font-size: " + std::to_string(f.height > 0 ? f.height : 11) +
@@ -200,7 +200,7 @@ std::string CssFont(const TFontSpec& f) {
   return css;
 }
 
-PangoFontDescription* FontDescription(const TFontSpec& f) {
+PangoFontDescription* FontDescription(const FontSpec& f) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, FamilyList(f.name, false).c_str());
   pango_font_description_set_absolute_size(d, (f.height > 0 ? f.height : 11) * PANGO_SCALE);
@@ -300,54 +300,54 @@ int VirtualKeyOf(guint keyval) {
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab:
     case GDK_KEY_KP_Tab:
-      return 0x09;
+      return vk::Tab;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
-      return 0x0D;
+      return vk::Return;
     case GDK_KEY_Escape:
-      return 0x1B;
+      return vk::Escape;
     case GDK_KEY_space:
     case GDK_KEY_KP_Space:
-      return 0x20;
+      return vk::Space;
     case GDK_KEY_BackSpace:
-      return 0x08;
+      return vk::Back;
     case GDK_KEY_Page_Up:
     case GDK_KEY_KP_Page_Up:
-      return 0x21;
+      return vk::PageUp;
     case GDK_KEY_Page_Down:
     case GDK_KEY_KP_Page_Down:
-      return 0x22;
+      return vk::PageDown;
     case GDK_KEY_End:
     case GDK_KEY_KP_End:
-      return 0x23;
+      return vk::End;
     case GDK_KEY_Home:
     case GDK_KEY_KP_Home:
-      return 0x24;
+      return vk::Home;
     case GDK_KEY_Left:
     case GDK_KEY_KP_Left:
-      return 0x25;
+      return vk::Left;
     case GDK_KEY_Up:
     case GDK_KEY_KP_Up:
-      return 0x26;
+      return vk::Up;
     case GDK_KEY_Right:
     case GDK_KEY_KP_Right:
-      return 0x27;
+      return vk::Right;
     case GDK_KEY_Down:
     case GDK_KEY_KP_Down:
-      return 0x28;
+      return vk::Down;
     case GDK_KEY_Insert:
     case GDK_KEY_KP_Insert:
-      return 0x2D;
+      return vk::Insert;
     case GDK_KEY_Delete:
     case GDK_KEY_KP_Delete:
-      return 0x2E;
+      return vk::Delete;
     case GDK_KEY_Menu:
-      return 0x5D;
+      return vk::Apps;
     default:
       break;
   }
-  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return 0x70 + int(keyval - GDK_KEY_F1);
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return vk::F1 + int(keyval - GDK_KEY_F1);
   const guint upper = gdk_keyval_to_upper(keyval);
   if (upper >= 'A' && upper <= 'Z') return int(upper);
   if (keyval >= '0' && keyval <= '9') return int(keyval);

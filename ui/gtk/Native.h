@@ -58,7 +58,7 @@ struct ui::NativeControl {
   bool storeDetached = false;
 
   std::string text;
-  TFontSpec font;
+  FontSpec font;
   TColor color = clDefault;
   TBevel bevel = TBevel::bvNone;
   TCursor cursor = TCursor::crDefault;
@@ -111,10 +111,10 @@ std::string CssSelector(GtkWidget* w);  // "#c12", naming the widget first if ne
 std::string CssColor(TColor c);         // empty for the theme's own colour
 // The font names to try, the named one first.
 std::string FamilyList(const std::string& name, bool forCss);
-std::string CssFont(const TFontSpec& f);
+std::string CssFont(const FontSpec& f);
 // Cairo colour from a TColor that is not the theme's own; false for the theme's colour.
 bool RgbOf(TColor c, double& r, double& g, double& b);
-PangoFontDescription* FontDescription(const TFontSpec& f);
+PangoFontDescription* FontDescription(const FontSpec& f);
 
 // "&Instalar" as Pango markup with the mnemonic letter underlined; "&&" is a literal "&".
 std::string MarkupFromCaption(const std::string& caption);
@@ -145,7 +145,6 @@ void SetButtonText(NativeControl* c, const std::string& text);
 void SetLabelText(NativeControl* c, const std::string& text);
 void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);
-std::string GetMemoText(NativeControl* c);
 
 // Forgets a form that is going: no other form stays its transient child.
 void DestroyForm(NativeControl* form);

@@ -105,7 +105,7 @@ HBRUSH SolidBrush(COLORREF c) {
   return b;
 }
 
-HFONT Font(const TFontSpec& desc) {
+HFONT Font(const FontSpec& desc) {
   static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
   const int height = static_cast<int>(std::lround(desc.height * platform::DesignScale()));
   HFONT& f = fonts[{desc.name, height, desc.bold}];
@@ -257,26 +257,11 @@ void SetBounds(Handle h, Rect r) {
   MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
 }
 
-Size ClientSize(Handle form) {
-  RECT rc{};
-  GetClientRect(form->hwnd, &rc);
-  return {rc.right - rc.left, rc.bottom - rc.top};
-}
-
 void SetText(Handle h, const std::string& text) {
   if (h->hwnd == nullptr) return;
   std::wstring w = Wide(text);
   if (!h->isForm && h->kind == ControlKind::Memo) w = WithCrLf(w);
   SetWindowTextW(h->hwnd, w.c_str());
-}
-
-std::string GetText(Handle h) {
-  if (h->hwnd == nullptr) return {};
-  const int n = GetWindowTextLengthW(h->hwnd);
-  std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
-  w.resize(static_cast<std::size_t>(GetWindowTextW(h->hwnd, w.data(), n + 1)));
-  if (!h->isForm && h->kind == ControlKind::Memo) std::erase(w, L'\r');
-  return Utf8(w);
 }
 
 Size MeasureText(Handle h, const std::string& text) {

@@ -71,7 +71,7 @@ std::wstring WithCrLf(const std::wstring& s);
 COLORREF ColorRef(TColor c);
 // Brushes and fonts live as long as the process; a handful are ever made.
 HBRUSH SolidBrush(COLORREF c);
-HFONT Font(const TFontSpec& desc);
+HFONT Font(const FontSpec& desc);
 COLORREF BackColor(const NativeControl* c);
 
 NativeControl* FromHwnd(HWND hwnd);
