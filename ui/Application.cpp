@@ -29,6 +29,7 @@ void TApplication::SetTitle(const std::string& title) {
 void TApplication::Run() {
   if (mainForm_ == nullptr || terminated_) return;
   mainForm_->Show();
+  if (mainForm_->NativeHandle() == nullptr) return;  // nothing could be shown
   platform::RunLoop([this] { return !terminated_; });
 }
 

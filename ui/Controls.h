@@ -94,7 +94,11 @@ class TControl : public TComponent, public EventSink {
 
  protected:
   virtual ControlSpec NativeSpec() const;
+  // The native window could not be made: reported once through the general error report, with
+  // the system's reason; the control goes on without one.
+  void CreationFailed();
   Handle handle_ = nullptr;
+  bool creationFailed_ = false;
 
  private:
   TWinControl* parent_ = nullptr;

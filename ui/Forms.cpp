@@ -30,7 +30,7 @@ TForm::~TForm() {
 }
 
 void TForm::CreateHandle() {
-  if (handle_ != nullptr) return;
+  if (handle_ != nullptr || creationFailed_) return;
   FormSpec s;
   s.name = Name;
   s.caption = Caption();
@@ -40,6 +40,10 @@ void TForm::CreateHandle() {
   s.borderIcons = Icons;
   s.iconId = IconId;
   handle_ = platform::CreateForm(s, this);
+  if (handle_ == nullptr) {
+    CreationFailed();
+    return;
+  }
   // Children in the order they were made, parents first; then the layout.
   for (TComponent* c : Components()) {
     if (auto* control = dynamic_cast<TControl*>(c)) control->CreateHandle();
@@ -85,6 +89,7 @@ void TForm::FocusFirst() {
 
 void TForm::Show() {
   CreateHandle();
+  if (handle_ == nullptr) return;
   if (OnShow) Application->Guard(OnShow);
   const bool centre = Position == TPosition::poScreenCenter && !shownOnce_;
   shownOnce_ = true;
@@ -99,6 +104,8 @@ void TForm::Hide() {
 }
 
 TModalResult TForm::ShowModal() {
+  CreateHandle();
+  if (handle_ == nullptr) return TModalResult::mrCancel;
   std::vector<TForm*> disabled;
   for (TForm* f : Application->Forms()) {
     if (f != this && f->Enabled()) {

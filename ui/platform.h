@@ -101,6 +101,12 @@ struct MenuItemSpec {
   std::string name;
 };
 
+// A failure the system reported: its error number and its own text for it (UTF-8).
+struct SystemError {
+  int number = 0;
+  std::string text;
+};
+
 enum class MsgIcon : unsigned { Error = 0x10, Warning = 0x30 };
 
 // Key codes are Windows virtual-key codes: letters 'A'..'Z', digits '0'..'9', and these.
@@ -174,8 +180,11 @@ void SetApplicationTitle(const std::string& title);
 // Design pixels (96 dpi) to platform units.
 double DesignScale();
 
+// Both return nullptr when the system cannot create the window; LastError() then says why.
 Handle CreateForm(const FormSpec& spec, EventSink* sink);
 Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink);
+// The system's error for the last failed call.
+SystemError LastError();
 // Destroys a control or form; a form's controls go first. The sink is not called afterwards.
 void Destroy(Handle h);
 

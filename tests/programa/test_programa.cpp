@@ -324,6 +324,43 @@ TEST_F(Program, LayoutFollowsAlignmentAndTheSplitter) {
   });
 }
 
+TEST_F(Program, AWindowTheSystemCannotCreateIsReportedOnceAndTheProgramGoesOn) {
+  Write(kTwo);
+  struct Case {
+    const char* name;  // the window or control that cannot be created
+    std::vector<h::Action> script;
+    std::size_t messages;  // the report included
+    std::size_t launches;
+    bool mainShown;
+  };
+  const Case cases[] = {
+      {"Lista", {h::Click("Button2")}, 2, 0, true},  // then: nothing selected
+      {"Panel3", {h::Key('I', true)}, 1, 1, true},   // its buttons are not reported again
+      {"Button2", {h::Key('I', true)}, 1, 1, true},
+      {"FormInformacion", {h::Key('N', true), h::Key('I', true)}, 1, 1, true},
+      {"FrmPrincipal", {}, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h::Reset(Folder() + "autorun");
+    h::FailCreation(c.name, {8, "Not enough memory resources are available"});
+    bool mainShown = false;
+    auto script = c.script;
+    script.push_back(h::Check([&] { mainShown = h::Visible("FrmPrincipal"); }));
+    h::Script(std::move(script));
+    EjecutarAutoRun();
+    ASSERT_EQ(h::Messages().size(), c.messages);
+    ExpectMessage(h::Messages()[0], "Mirvane AutoRun",
+                  std::string("No se puede crear ") + c.name +
+                      ": error 8, Not enough memory resources are available.",
+                  MsgIcon::Error);
+    EXPECT_FALSE(h::Exists(c.name));
+    EXPECT_EQ(h::Launches().size(), c.launches);
+    EXPECT_EQ(mainShown, c.mainShown);
+    EXPECT_EQ(h::ClosedAtEnd(), c.mainShown ? 1 : 0);
+  }
+}
+
 TEST(ErrorReport, AddsAFullStopOnlyAfterCharactersPastTheFullStop) {
   const std::pair<const char*, const char*> cases[] = {
       {"Archivo no encontrado", "Archivo no encontrado."},

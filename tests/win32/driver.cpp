@@ -652,7 +652,7 @@ const Scenario kScenarios[] = {
     {"messages", kCatalogue.c_str(), Messages},
     {"no-catalogue", nullptr, NoCatalogue},
     {"screenshots", kCatalogue.c_str(), Screenshots},
-    {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", EmptyCatalogue},
+    {"empty-catalogue", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", EmptyCatalogue},
 };
 
 }  // namespace

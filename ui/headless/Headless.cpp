@@ -94,7 +94,18 @@ double DesignScale() {
   return 1.0;
 }
 
+namespace {
+// Whether the test has this creation fail.
+bool CreationFails(const std::string& name) {
+  if (name.empty() || name != S().failingName) return false;
+  S().failingName.clear();
+  S().lastError = S().failure;
+  return true;
+}
+}  // namespace
+
 Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+  if (CreationFails(spec.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
   c->isForm = true;
   c->name = spec.name;
@@ -108,6 +119,7 @@ Handle CreateForm(const FormSpec& spec, EventSink* sink) {
 
 Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
   if (form == nullptr || !form->isForm) Fail("control " + spec.name + " without a form");
+  if (CreationFails(spec.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
   c->name = spec.name;
   c->form = form;
@@ -228,6 +240,10 @@ void MessageBox(Handle owner, const std::string& caption, const std::string& tex
 
 void ShellExecute(const ShellRequest& r) {
   S().launches.push_back({r.owner != nullptr ? r.owner->name : std::string(), r.file});
+}
+
+SystemError LastError() {
+  return S().lastError;
 }
 
 NativeString ExecutablePath() {

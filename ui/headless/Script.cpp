@@ -26,6 +26,11 @@ void Reset(const NativeString& executablePath) {
   S().exePath = executablePath;
 }
 
+void FailCreation(const std::string& name, SystemError error) {
+  S().failingName = name;
+  S().failure = std::move(error);
+}
+
 void Script(std::vector<Action> actions) {
   for (auto& a : actions) S().script.push_back(std::move(a));
 }

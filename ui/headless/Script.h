@@ -20,6 +20,10 @@ using Action = std::function<void()>;
 void Reset(const NativeString& executablePath);
 void Script(std::vector<Action> actions);
 
+// The next window or control created with this design name cannot be created: the system
+// reports this error.
+void FailCreation(const std::string& name, SystemError error);
+
 // Actions. A control is named by its design name; the newest window that has it is meant.
 Action Click(const std::string& control);  // a button press or a label click
 Action Select(const std::string& list, int index);

@@ -41,6 +41,9 @@ struct State {
   int popupChoice = -2;
   int dropped = 0;
   int closedAtEnd = 0;
+  std::string failingName;  // the next window or control of this name cannot be created
+  SystemError failure;
+  SystemError lastError;
 };
 
 State& S();
