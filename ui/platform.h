@@ -1,9 +1,12 @@
 // The one seam between the component layer and a platform.
 //
 // Everything that decides behaviour lives above this header: layout, focus order, which key does
-// what, popup menus, modality, the error report. A platform creates native windows and controls,
-// places them at the rectangles it is given, renders them, and reports raw input through an
-// EventSink. The build links exactly one implementation (ui/win32, ui/gtk or ui/headless).
+// what, popup menus, modality, the error report (ui/Application, ui/Forms, ui/Controls, ui/Design,
+// ui/Layout). A platform creates native windows and controls, places them at the rectangles it is
+// given, renders them, and reports raw input through an EventSink; when the system cannot create
+// a window it returns nullptr and LastError() tells why. The build links exactly one
+// implementation: ui/win32 (Win32), ui/gtk (GTK 3) or ui/headless (in memory, for tests: the
+// platform in Headless.cpp, the tests' side in Script.h and Inspect.h).
 //
 // Text crossing the seam is UTF-8, except where a function says it takes catalogue bytes.
 // Rectangles are in the platform's own units: the layer multiplies design pixels by DesignScale().

@@ -13,9 +13,11 @@ build=$(realpath "${1:-$root/build/win32}")
 rounds=${2:-3}
 runs=${3:-7}
 exe="$build/autorun.exe"
+source "$root/scripts/lib/wine.sh"
+source "$root/scripts/lib/xserver.sh"
 [[ -f "$exe" ]] || { echo "build the win32 preset first: $exe is missing" >&2; exit 1; }
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The same flags as the program: optimised for size, static, stripped.
 flags=(-Os -static -s -municode -DUNICODE -D_UNICODE)
@@ -43,21 +45,13 @@ cp -r "$root/examples/disc/." "$work/small/"
 "$root/bench/large-catalogue.sh" "$work/large/info.txt"
 for d in small large; do cp "$exe" "$work/baseline.exe" "$work/$d/"; done
 
-# An X server and a Wine prefix of the benchmark's own.
-for n in $(seq 200 239); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
-  export DISPLAY=":$n"
-  break
-done
+# An X server and a Wine prefix of the benchmark's own, made as the tests make theirs.
+start_xvfb 200 239 || { echo "no X server could be started" >&2; exit 1; }
 export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX="$work/prefix"
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+wine_prepare_prefix --unmanaged
 
 # Prints the median of `runs` starts (until the window is shown with its list loaded), in ms.
-measure() { wine "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
+measure() { wine_run "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
 echo "== Start-up until the window is shown with its list loaded, ms"
 echo "   (median of $runs starts per round, $rounds alternating rounds: median of the rounds [range])"
 # A first start of each warms the caches, so that every program is started from memory alike.

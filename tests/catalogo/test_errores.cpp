@@ -23,7 +23,7 @@ using UnidadCatalogo::EErrorArchivo;
 using UnidadCatalogo::TResultadoLista;
 
 // Open files (descriptors or handles) of this process.
-long AbiertosAhora() {
+long OpenNow() {
 #ifdef _WIN32
   DWORD cuantos = 0;
   GetProcessHandleCount(GetCurrentProcess(), &cuantos);
@@ -38,8 +38,8 @@ long AbiertosAhora() {
 #endif
 }
 
-TEST(CatalogoErrorTest, TextForEachNumber) {
-  const std::pair<int, const char*> casos[] = {
+TEST(CatalogueErrorTest, TextForEachNumber) {
+  const std::pair<int, const char*> cases[] = {
       {2, "Archivo no encontrado"},
       {3, "Nombre de archivo no válido"},
       {4, "Demasiados archivos abiertos"},
@@ -51,129 +51,129 @@ TEST(CatalogoErrorTest, TextForEachNumber) {
       {0, "Error E/S 0"},
       {-7, "Error E/S -7"},
   };
-  for (const auto& [codigo, texto] : casos) {
-    EXPECT_EQ(UnidadCatalogo::TextoErrorArchivo(codigo), texto);
+  for (const auto& [codigo, text] : cases) {
+    EXPECT_EQ(UnidadCatalogo::TextoErrorArchivo(codigo), text);
     const EErrorArchivo error(codigo);
     EXPECT_EQ(error.Code(), codigo);
-    EXPECT_EQ(error.Message(), texto);
+    EXPECT_EQ(error.Message(), text);
   }
 }
 
 // The error number a scan ended with; 0 for none.
 template <class T>
-int Codigo(const UnidadCatalogo::TResultado<T>& resultado) {
-  return resultado.error ? resultado.error->Code() : 0;
+int ErrorCode(const UnidadCatalogo::TResultado<T>& result) {
+  return result.error ? result.error->Code() : 0;
 }
 
 // Every search yields the error; the list scan reports the catalogue as missing.
-void EsperarQueNoSeAbre(const UnidadCatalogo::TRuta& carpeta, int codigo) {
-  bool llamado = false;
-  const auto lista = UnidadCatalogo::LeerLista(carpeta, {.Titulo = [&](auto&) { llamado = true; },
-                                                         .Nombre = [&](auto&) { llamado = true; }});
+void ExpectCannotOpen(const UnidadCatalogo::TRuta& folder, int codigo) {
+  bool called = false;
+  const auto lista = UnidadCatalogo::LeerLista(
+      folder, {.Titulo = [&](auto&) { called = true; }, .Nombre = [&](auto&) { called = true; }});
   EXPECT_EQ(lista.valor, TResultadoLista::Falta);
   EXPECT_FALSE(lista.error);
-  EXPECT_FALSE(llamado);
-  const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta, "A");
-  EXPECT_EQ(Codigo(instalador), codigo);
+  EXPECT_FALSE(called);
+  const auto instalador = UnidadCatalogo::BuscarInstalador(folder, "A");
+  EXPECT_EQ(ErrorCode(instalador), codigo);
   EXPECT_FALSE(instalador.valor);
-  const auto informacion = UnidadCatalogo::BuscarInformacion(carpeta, "A");
-  EXPECT_EQ(Codigo(informacion), codigo);
+  const auto informacion = UnidadCatalogo::BuscarInformacion(folder, "A");
+  EXPECT_EQ(ErrorCode(informacion), codigo);
   EXPECT_FALSE(informacion.valor);
 }
 
-TEST(CatalogoErrorTest, CatalogueThatCannotBeOpened) {
-  fixture::TempFolder carpeta;
-  const long antes = AbiertosAhora();
+TEST(CatalogueErrorTest, CatalogueThatCannotBeOpened) {
+  fixture::TempFolder folder;
+  const long before = OpenNow();
   {
     SCOPED_TRACE("no info.txt");
-    EsperarQueNoSeAbre(carpeta.Folder(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
+    ExpectCannotOpen(folder.Folder(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
   }
   {
     SCOPED_TRACE("missing folder");
-    const auto falta = (carpeta.Path() / "no-existe" / "").native();
-    EsperarQueNoSeAbre(falta, UnidadCatalogo::codigo::kRutaNoEncontrada);
+    const auto missing = (folder.Path() / "no-existe" / "").native();
+    ExpectCannotOpen(missing, UnidadCatalogo::codigo::kRutaNoEncontrada);
   }
   {
     SCOPED_TRACE("a folder named info.txt");
-    std::filesystem::create_directory(carpeta.Catalogue());
-    EsperarQueNoSeAbre(carpeta.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
+    std::filesystem::create_directory(folder.Catalogue());
+    ExpectCannotOpen(folder.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
   }
-  EXPECT_EQ(AbiertosAhora(), antes);
+  EXPECT_EQ(OpenNow(), before);
 }
 
-TEST(CatalogoErrorTest, UnreadableCatalogue) {
-  fixture::TempFolder carpeta;
-  carpeta.Write("T\nA\na.exe\nd\nFIN\n");
+TEST(CatalogueErrorTest, UnreadableCatalogue) {
+  fixture::TempFolder folder;
+  folder.Write("T\nA\na.exe\nd\nFIN\n");
 #ifdef _WIN32
   // Another program holds the file open and shares it with nobody.
-  const HANDLE otro = CreateFileW(carpeta.Catalogue().c_str(), GENERIC_READ, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(otro, INVALID_HANDLE_VALUE);
-  EsperarQueNoSeAbre(carpeta.Folder(), ERROR_SHARING_VIOLATION);
-  CloseHandle(otro);
+  const HANDLE other = CreateFileW(folder.Catalogue().c_str(), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  ExpectCannotOpen(folder.Folder(), ERROR_SHARING_VIOLATION);
+  CloseHandle(other);
 #else
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  std::filesystem::permissions(carpeta.Catalogue(), std::filesystem::perms::none);
-  EsperarQueNoSeAbre(carpeta.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
+  std::filesystem::permissions(folder.Catalogue(), std::filesystem::perms::none);
+  ExpectCannotOpen(folder.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
 #endif
 }
 
 class FailingReadTest : public testing::Test {
  protected:
   fixture::FailingCatalogue failing_{0};
-  fixture::TempFolder carpeta_;
+  fixture::TempFolder folder_;
 };
 
 TEST_F(FailingReadTest, ScansStopWithTheErrorAndCloseTheFile) {
-  const std::string catalogo = "Disco\r\nA\r\na.exe\r\nd\r\n-\r\nB\r\nb.exe\r\nd\r\n-\r\n";
-  const std::string ultimo = "Cortado\r\nc.exe\r\nd\r\nFIN\r\n";
-  carpeta_.Write(catalogo + ultimo);
+  const std::string catalogue = "Disco\r\nA\r\na.exe\r\nd\r\n-\r\nB\r\nb.exe\r\nd\r\n-\r\n";
+  const std::string last = "Cortado\r\nc.exe\r\nd\r\nFIN\r\n";
+  folder_.Write(catalogue + last);
   struct {
-    std::size_t limite;
-    std::vector<std::string> entregado;
-  } const casos[] = {
-      {0, {}},                                     // the first read fails: not a missing catalogue
-      {3, {}},                                     // the title is not complete yet
-      {7, {"Disco"}},                              // title and part of the first name
-      {catalogo.size() + 3, {"Disco", "A", "B"}},  // in the middle of the last name
+    std::size_t limit;
+    std::vector<std::string> delivered;
+  } const cases[] = {
+      {0, {}},                                      // the first read fails: not a missing catalogue
+      {3, {}},                                      // the title is not complete yet
+      {7, {"Disco"}},                               // title and part of the first name
+      {catalogue.size() + 3, {"Disco", "A", "B"}},  // in the middle of the last name
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.limite);
-    fixture::FailingFile::limit = c.limite;
-    const long antes = AbiertosAhora();
-    std::vector<std::string> entregado;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    fixture::FailingFile::limit = c.limit;
+    const long before = OpenNow();
+    std::vector<std::string> delivered;
     const auto lista = UnidadCatalogo::LeerLista(
-        carpeta_.Folder(), {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
-                            .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
+        folder_.Folder(), {.Titulo = [&](const std::string& t) { delivered.push_back(t); },
+                           .Nombre = [&](const std::string& n) { delivered.push_back(n); }});
     ASSERT_TRUE(lista.error);
     EXPECT_EQ(lista.error->Code(), UnidadCatalogo::codigo::kFalloLectura);
     EXPECT_EQ(lista.error->Message(), "Error E/S 30");
-    EXPECT_EQ(entregado, c.entregado);
-    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInstalador(carpeta_.Folder(), "Cortado")),
+    EXPECT_EQ(delivered, c.delivered);
+    EXPECT_EQ(ErrorCode(UnidadCatalogo::BuscarInstalador(folder_.Folder(), "Cortado")),
               UnidadCatalogo::codigo::kFalloLectura);
-    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInformacion(carpeta_.Folder(), "Cortado")),
+    EXPECT_EQ(ErrorCode(UnidadCatalogo::BuscarInformacion(folder_.Folder(), "Cortado")),
               UnidadCatalogo::codigo::kFalloLectura);
-    EXPECT_EQ(AbiertosAhora(), antes);
+    EXPECT_EQ(OpenNow(), before);
   }
   // A search that finds its record before the failing byte never meets the failure.
-  fixture::FailingFile::limit = catalogo.size() + 3;
-  const auto hallado = UnidadCatalogo::BuscarInstalador(carpeta_.Folder(), "b");
-  EXPECT_FALSE(hallado.error);
-  EXPECT_EQ(hallado.valor, "b.exe");
+  fixture::FailingFile::limit = catalogue.size() + 3;
+  const auto found = UnidadCatalogo::BuscarInstalador(folder_.Folder(), "b");
+  EXPECT_FALSE(found.error);
+  EXPECT_EQ(found.valor, "b.exe");
 }
 
-TEST(CatalogoErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
+TEST(CatalogueErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
 #ifdef _WIN32
   GTEST_SKIP() << "the Windows build's catalogue reader has no exceptions to pass through";
 #endif
-  fixture::TempFolder carpeta;
-  carpeta.Write("T\nA\na.exe\nd\nFIN\n");
-  const long antes = AbiertosAhora();
-  EXPECT_THROW(UnidadCatalogo::LeerLista(carpeta.Folder(),
+  fixture::TempFolder folder;
+  folder.Write("T\nA\na.exe\nd\nFIN\n");
+  const long before = OpenNow();
+  EXPECT_THROW(UnidadCatalogo::LeerLista(folder.Folder(),
                                          {.Titulo = [](auto&) {},
                                           .Nombre = [](auto&) { throw std::runtime_error("x"); }}),
                std::runtime_error);
-  EXPECT_EQ(AbiertosAhora(), antes);
+  EXPECT_EQ(OpenNow(), before);
 }
 
 }  // namespace
