@@ -20,9 +20,9 @@ template <class... Args>
 class TFormMethod {
  public:
   TFormMethod() = default;
-  template <class F>
-  requires std::derived_from<F, TForm> TFormMethod(
-      void (F::*method)(Args...))  // NOLINT: a design names the method as it stands
+  // Not explicit: a design names the method as it stands (.onClick = &TFrmPrincipal::Button1Click).
+  template <std::derived_from<TForm> F>
+  TFormMethod(void (F::*method)(Args...))
       : method_(static_cast<void (TForm::*)(Args...)>(method)) {}
 
   explicit operator bool() const { return method_ != nullptr; }
