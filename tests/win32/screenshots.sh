@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
 # The x86-64 build runs under 64-bit Wine.
-if grep -q '^CMAKE_SYSTEM_PROCESSOR.*x86_64' "$build/CMakeCache.txt"; then export WINEARCH=win64; else export WINEARCH=win32; fi
+if grep -q 'x86_64-w64-mingw32' "$build/CMakeCache.txt"; then export WINEARCH=win64; else export WINEARCH=win32; fi
 prefix="$build/tests/win32/wineprefix"
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
