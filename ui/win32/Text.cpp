@@ -61,10 +61,7 @@ SystemError LastError() {
   std::wstring w(text != nullptr ? text : L"", n);
   if (text != nullptr) LocalFree(text);
   // The system's text ends its sentence and its line; the error report ends it its own way.
-  while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' ||
-                        w.back() == L'.')) {
-    w.pop_back();
-  }
+  w.erase(w.find_last_not_of(L"\r\n .") + 1);
   return {static_cast<int>(number), win32::Utf8(w)};
 }
 
