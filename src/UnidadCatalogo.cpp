@@ -16,6 +16,9 @@ namespace UnidadCatalogo {
 TAbrirArchivo abrirCatalogo = AbrirArchivo;
 
 std::string TextoErrorArchivo(int codigo) {
+  // 100, 101 and 106 are the numbers the classic runtime gives a read past the end, a full disc
+  // and a bad number. No reader here produces them (the readers stop at the end, write nothing
+  // and parse no numbers); they keep the texts those numbers have always had.
   switch (codigo) {
     case 2:
       return "Archivo no encontrado";

@@ -1,22 +1,24 @@
 #include "UnidadInformacion.h"
 
+#include "Design.h"
+
 using namespace ui;
 
 TFormInformacion* FormInformacion = nullptr;
 
 namespace {
 
-const TFontSpec kFuenteFormulario{
+const FontSpec kFuenteFormulario{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
-const TFontSpec kFuenteCabecera{
+const FontSpec kFuenteCabecera{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = true, .color = clGreen};
-const TFontSpec kFuenteTexto{
+const FontSpec kFuenteTexto{
     .name = "Comic Sans MS", .height = 15, .size = 11, .bold = false, .color = clWhite};
 
-using D = TControlDesign<TFormInformacion>;
+using D = TControlDesign;
 
-const TFormDesign<TFormInformacion>& Diseno() {
-  static const TFormDesign<TFormInformacion> d{
+const TFormDesign& Diseno() {
+  static const TFormDesign d{
       .name = "FormInformacion",
       .caption = "Información...",
       .clientSize = {536, 248},

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Design.h"
 #include "Recursos.h"
 #include "UnidadInformacion.h"
 
@@ -16,18 +17,18 @@ namespace {
 #define AUTORUN_WEB "https://www.mirvane.example/"
 #endif
 
-const TFontSpec kFuenteFormulario{
+const FontSpec kFuenteFormulario{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
-const TFontSpec kFuenteLista{
+const FontSpec kFuenteLista{
     .name = "Arial", .height = 13, .size = 10, .bold = true, .color = clMaroon};
-const TFontSpec kFuenteWeb{
+const FontSpec kFuenteWeb{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clBlue};
 
 using F = TFrmPrincipal;
-using D = TControlDesign<F>;
+using D = TControlDesign;
 
-const TFormDesign<F>& Diseno() {
-  static const TFormDesign<F> d{
+const TFormDesign& Diseno() {
+  static const TFormDesign d{
       .name = "FrmPrincipal",
       .caption = "Título del CD",
       .clientSize = {539, 397},

@@ -55,14 +55,14 @@ ControlSpec TControl::NativeSpec() const {
   s.caption = caption_;
   s.font = Font;
   s.color = Color;
-  s.tabStop = TabStop;
+  s.tabStop = TabStop();
   if (ShowHint) s.hint = Hint;
   s.cursor = Cursor;
   return s;
 }
 
 void TControl::CreateHandle() {
-  if (handle_ != nullptr) return;
+  if (handle_ != nullptr || creationFailed_) return;
   TForm* form = Form();
   if (form == nullptr || parent_ == nullptr)
     std::__throw_logic_error(("control without a form: " + Name).c_str());
@@ -71,10 +71,24 @@ void TControl::CreateHandle() {
   if (parent_ != form) {
     parent_->CreateHandle();
     parentHandle = parent_->NativeHandle();
+    if (parentHandle == nullptr) return;  // its parent's failure is reported already
   }
   form->CreateHandle();
+  if (form->NativeHandle() == nullptr) return;
   handle_ = platform::CreateControl(form->NativeHandle(), parentHandle, NativeSpec(), this);
+  if (handle_ == nullptr) {
+    CreationFailed();
+    return;
+  }
   platform::SetBounds(handle_, Bounds);
+}
+
+void TControl::CreationFailed() {
+  creationFailed_ = true;
+  const SystemError e = platform::LastError();
+  std::string message = "No se puede crear " + Name + ": error " + std::to_string(e.number);
+  if (!e.text.empty()) message += ", " + e.text;
+  if (Application != nullptr) Application->ShowError(message);
 }
 
 void TControl::SetBounds(Rect r) {
@@ -229,10 +243,6 @@ ControlSpec TMemo::NativeSpec() const {
   s.border = BorderStyle;
   s.wordWrap = WordWrap;
   return s;
-}
-
-std::string TMemo::Text() const {
-  return handle_ != nullptr ? platform::GetText(handle_) : Caption();
 }
 
 ControlSpec TSplitter::NativeSpec() const {

@@ -21,6 +21,13 @@ namespace ui {
 
 class TForm;
 class TWinControl;
+struct TControlDesign;
+
+namespace detail {
+// Design pixels (96 dpi) to platform units.
+int Scaled(int designPixels);
+Rect Scaled(Rect designRect);
+}  // namespace detail
 
 class TComponent {
  public:
@@ -48,6 +55,9 @@ class TControl : public TComponent, public EventSink {
   ~TControl() override;
 
   virtual ControlKind Kind() const = 0;
+  // Takes the fields of a design record that concern this kind of control; events are bound to
+  // the form's methods.
+  virtual void Apply(const TControlDesign& design, TForm* form);
 
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
@@ -57,19 +67,18 @@ class TControl : public TComponent, public EventSink {
   TAlign Align = TAlign::alNone;
   Rect Bounds;  // relative to the parent's client area, platform units
   bool ParentFont = true;
-  TFontSpec Font;
+  FontSpec Font;
   TColor Color = clDefault;
   std::string Hint;
   bool ShowHint = false;
   TCursor Cursor = TCursor::crDefault;
-  bool TabStop = false;
-  int TabOrder = -1;
+  int TabOrder = -1;  // -1: not a tab stop
+  bool TabStop() const { return TabOrder >= 0; }
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
 
   Handle NativeHandle() const { return handle_; }
-  bool HandleAllocated() const { return handle_ != nullptr; }
   // Creates the native control (its parent's first) with the current properties.
   virtual void CreateHandle();
   void SetBounds(Rect r);
@@ -85,7 +94,11 @@ class TControl : public TComponent, public EventSink {
 
  protected:
   virtual ControlSpec NativeSpec() const;
+  // The native window could not be made: reported once through the general error report, with
+  // the system's reason; the control goes on without one.
+  void CreationFailed();
   Handle handle_ = nullptr;
+  bool creationFailed_ = false;
 
  private:
   TWinControl* parent_ = nullptr;
@@ -111,6 +124,7 @@ class TPanel : public TWinControl {
  public:
   using TWinControl::TWinControl;
   ControlKind Kind() const override { return ControlKind::Panel; }
+  void Apply(const TControlDesign& design, TForm* form) override;
   TBevel BevelOuter = TBevel::bvRaised;
   TAlignment Alignment = TAlignment::taCenter;
 
@@ -122,6 +136,7 @@ class TButton : public TControl {
  public:
   using TControl::TControl;
   ControlKind Kind() const override { return ControlKind::Button; }
+  void Apply(const TControlDesign& design, TForm* form) override;
   bool Cancel = false;
   // The Alt shortcut: the letter after '&' in the caption, upper-cased, or 0.
   char Accelerator() const;
@@ -135,6 +150,7 @@ class TLabel : public TControl {
  public:
   using TControl::TControl;
   ControlKind Kind() const override { return ControlKind::Label; }
+  void Apply(const TControlDesign& design, TForm* form) override;
   TAlignment Alignment = TAlignment::taLeftJustify;
   // An auto-sized label takes its text's size; a right-justified one keeps its right edge.
   bool AutoSize = false;
@@ -171,6 +187,7 @@ class TListBox : public TControl {
  public:
   using TControl::TControl;
   ControlKind Kind() const override { return ControlKind::ListBox; }
+  void Apply(const TControlDesign& design, TForm* form) override;
   bool BorderStyle = true;
 
   int Add(const std::string& item);
@@ -197,9 +214,9 @@ class TMemo : public TControl {
  public:
   using TControl::TControl;
   ControlKind Kind() const override { return ControlKind::Memo; }
+  void Apply(const TControlDesign& design, TForm* form) override;
   bool BorderStyle = true;
   bool WordWrap = true;
-  std::string Text() const;
   void SetText(const std::string& text) { SetCaption(text); }
 
  protected:

@@ -31,7 +31,7 @@ TForm::~TForm() {
 }
 
 void TForm::CreateHandle() {
-  if (handle_ != nullptr) return;
+  if (handle_ != nullptr || creationFailed_) return;
   FormSpec s;
   s.name = Name;
   s.caption = Caption();
@@ -41,6 +41,10 @@ void TForm::CreateHandle() {
   s.borderIcons = Icons;
   s.iconId = IconId;
   handle_ = platform::CreateForm(s, this);
+  if (handle_ == nullptr) {
+    CreationFailed();
+    return;
+  }
   // Children in the order they were made, parents first; then the layout.
   for (TComponent* c : Components()) {
     if (auto* control = dynamic_cast<TControl*>(c)) control->CreateHandle();
@@ -72,7 +76,7 @@ std::vector<TControl*> TForm::TabOrderList() const {
   std::vector<TControl*> stops;
   for (TComponent* c : Components()) {
     auto* control = dynamic_cast<TControl*>(c);
-    if (control != nullptr && control->TabStop) stops.push_back(control);
+    if (control != nullptr && control->TabStop()) stops.push_back(control);
   }
   std::stable_sort(stops.begin(), stops.end(),
                    [](const TControl* a, const TControl* b) { return a->TabOrder < b->TabOrder; });
@@ -86,6 +90,7 @@ void TForm::FocusFirst() {
 
 void TForm::Show() {
   CreateHandle();
+  if (handle_ == nullptr) return;
   if (OnShow) Application->Guard(OnShow);
   const bool centre = Position == TPosition::poScreenCenter && !shownOnce_;
   shownOnce_ = true;
@@ -100,6 +105,8 @@ void TForm::Hide() {
 }
 
 TModalResult TForm::ShowModal() {
+  CreateHandle();
+  if (handle_ == nullptr) return TModalResult::mrCancel;
   std::vector<TForm*> disabled;
   for (TForm* f : Application->Forms()) {
     if (f != this && f->Enabled()) {
@@ -186,150 +193,4 @@ void TForm::ShowPopup(Point screen) {
   if (enabled_ && PopupMenu != nullptr) PopupMenu->Popup(this, screen);
 }
 
-TApplication* Application = nullptr;
-
-TApplication::TApplication() : TComponent(nullptr) {
-  if (Application != nullptr) std::__throw_logic_error("one application at a time");
-  Application = this;
-}
-
-TApplication::~TApplication() {
-  // Forms go while the application object is still reachable from their destructors.
-  while (!Components().empty()) delete Components().back();
-  Application = nullptr;
-}
-
-void TApplication::Initialize() {
-  platform::Initialize();
-}
-
-void TApplication::SetTitle(const std::string& title) {
-  title_ = title;
-  platform::SetApplicationTitle(title);
-}
-
-void TApplication::Run() {
-  if (mainForm_ == nullptr || terminated_) return;
-  mainForm_->Show();
-  platform::RunLoop([this] { return !terminated_; });
-}
-
-std::vector<TForm*> TApplication::Forms() const {
-  std::vector<TForm*> forms;
-  for (TComponent* c : Components()) {
-    if (auto* f = dynamic_cast<TForm*>(c)) forms.push_back(f);
-  }
-  return forms;
-}
-
-TForm* TApplication::ActiveForm() const {
-  // The newest visible form that takes input: a modal form while it is open.
-  const auto forms = Forms();
-  for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-    if ((*it)->Visible() && (*it)->Enabled()) return *it;
-  }
-  return mainForm_;
-}
-
-void TApplication::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon) {
-  TForm* owner = ActiveForm();
-  platform::MessageBox(owner != nullptr ? owner->NativeHandle() : nullptr, caption, text, icon);
-}
-
-std::string ErrorReportText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
-}
-
-void TApplication::ShowError(const std::string& message) {
-  MessageBox(ErrorReportText(message), title_, MsgIcon::Error);
-}
-
-void TApplication::ShowException(const std::exception& e) {
-  // The library's own text for a failed allocation is English ("std::bad_alloc").
-  const bool sinMemoria = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-  ShowError(sinMemoria ? "Memoria insuficiente" : e.what());
-}
-
-void TApplication::Guard(const std::function<void()>& handler) {
-#if __cpp_exceptions
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    ShowException(e);
-  }
-#else
-  handler();
-#endif
-}
-
-void TApplication::ShellExecute(const NativeString& file) {
-  ShellRequest r;
-  TForm* owner = mainForm_;
-  r.owner = owner != nullptr ? owner->NativeHandle() : nullptr;
-  r.file = file;
-  platform::ShellExecute(r);
-}
-
-namespace detail {
-
-TControl* NewControl(ControlKind kind, TComponent* owner) {
-  switch (kind) {
-    case ControlKind::Panel:
-      return new TPanel(owner);
-    case ControlKind::ListBox:
-      return new TListBox(owner);
-    case ControlKind::Button:
-      return new TButton(owner);
-    case ControlKind::Label:
-      return new TLabel(owner);
-    case ControlKind::Memo:
-      return new TMemo(owner);
-    case ControlKind::Splitter:
-      return new TSplitter(owner);
-  }
-  std::__throw_logic_error("unknown control kind");
-}
-
-void ApplyControl(TForm* form, TControl* c, const char* parent, TAlign align, Rect bounds,
-                  const char* caption, const TFontSpec* font, TColor color, TBevel bevel,
-                  TAlignment alignment, bool border, bool autoSize, const char* hint,
-                  TCursor cursor, int tabOrder, bool cancel) {
-  TWinControl* p = form;
-  if (parent != nullptr) {
-    p = dynamic_cast<TWinControl*>(form->FindComponent(parent));
-    if (p == nullptr) std::__throw_logic_error(("parent not designed before " + c->Name).c_str());
-  }
-  c->SetParent(p);
-  c->Align = align;
-  c->Bounds = Scaled(bounds);
-  c->SetCaption(caption != nullptr ? caption : "");
-  if (font != nullptr) {
-    c->Font = *font;
-    c->ParentFont = false;
-  }
-  c->Color = color;
-  if (hint != nullptr) {
-    c->Hint = hint;
-    c->ShowHint = true;
-  }
-  c->Cursor = cursor;
-  c->TabStop = tabOrder >= 0;
-  c->TabOrder = tabOrder;
-  if (auto* panel = dynamic_cast<TPanel*>(c)) {
-    panel->BevelOuter = bevel;
-    panel->Alignment = alignment;
-  } else if (auto* label = dynamic_cast<TLabel*>(c)) {
-    label->Alignment = alignment;
-    label->AutoSize = autoSize;
-  } else if (auto* list = dynamic_cast<TListBox*>(c)) {
-    list->BorderStyle = border;
-  } else if (auto* memo = dynamic_cast<TMemo*>(c)) {
-    memo->BorderStyle = border;
-  } else if (auto* button = dynamic_cast<TButton*>(c)) {
-    button->Cancel = cancel;
-  }
-}
-
-}  // namespace detail
 }  // namespace ui

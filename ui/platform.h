@@ -1,9 +1,12 @@
 // The one seam between the component layer and a platform.
 //
 // Everything that decides behaviour lives above this header: layout, focus order, which key does
-// what, popup menus, modality, the error report. A platform creates native windows and controls,
-// places them at the rectangles it is given, renders them, and reports raw input through an
-// EventSink. The build links exactly one implementation (ui/win32, ui/gtk or ui/headless).
+// what, popup menus, modality, the error report (ui/Application, ui/Forms, ui/Controls, ui/Design,
+// ui/Layout). A platform creates native windows and controls, places them at the rectangles it is
+// given, renders them, and reports raw input through an EventSink; when the system cannot create
+// a window it returns nullptr and LastError() tells why. The build links exactly one
+// implementation: ui/win32 (Win32), ui/gtk (GTK 3) or ui/headless (in memory, for tests: the
+// platform in Headless.cpp, the tests' side in Script.h and Inspect.h).
 //
 // Text crossing the seam is UTF-8, except where a function says it takes catalogue bytes.
 // Rectangles are in the platform's own units: the layer multiplies design pixels by DesignScale().
@@ -51,12 +54,15 @@ inline bool IsSystemColor(TColor c) {
   return (c & 0x80000000u) != 0;
 }
 
+// Property types that a design names as the classic component library does keep its T-prefixed
+// names and its value prefixes (TCursor, TBevel, TAlignment, TColor); the seam's own types are
+// plain.
 enum class TCursor { crDefault, crHandPoint, crHSplit };
 enum class TBevel { bvNone, bvRaised };
 enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 enum class ControlKind { Panel, ListBox, Button, Label, Memo, Splitter };
 
-struct TFontSpec {
+struct FontSpec {
   std::string name = "MS Sans Serif";
   int height = 11;  // pixels at 96 dpi
   int size = 8;     // points
@@ -69,7 +75,7 @@ struct ControlSpec {
   ControlKind kind = ControlKind::Panel;
   std::string name;     // the design's name, for accessibility and tests
   std::string caption;  // window text: what a person reads on it
-  TFontSpec font;
+  FontSpec font;
   TColor color = clDefault;  // background
   TBevel bevel = TBevel::bvNone;
   TAlignment alignment = TAlignment::taLeftJustify;  // text in panels and labels
@@ -89,7 +95,7 @@ struct FormSpec {
   std::string caption;
   Size clientSize;  // platform units
   TColor color = clBtnFace;
-  TFontSpec font;
+  FontSpec font;
   BorderIcons borderIcons = BorderIcons::All;
   int iconId = 0;  // resource id of the window icon; 0 for the application's
 };
@@ -99,14 +105,35 @@ struct MenuItemSpec {
   std::string name;
 };
 
+// A failure the system reported: its error number and its own text for it (UTF-8).
+struct SystemError {
+  int number = 0;
+  std::string text;
+};
+
 enum class MsgIcon : unsigned { Error = 0x10, Warning = 0x30 };
 
-// Key codes are Windows virtual-key codes: letters 'A'..'Z', digits '0'..'9'.
+// Key codes are Windows virtual-key codes: letters 'A'..'Z', digits '0'..'9', and these.
 namespace vk {
+inline constexpr int Back = 0x08;
 inline constexpr int Tab = 0x09;
 inline constexpr int Return = 0x0D;
 inline constexpr int Escape = 0x1B;
 inline constexpr int Space = 0x20;
+inline constexpr int PageUp = 0x21;
+inline constexpr int PageDown = 0x22;
+inline constexpr int End = 0x23;
+inline constexpr int Home = 0x24;
+inline constexpr int Left = 0x25;
+inline constexpr int Up = 0x26;
+inline constexpr int Right = 0x27;
+inline constexpr int Down = 0x28;
+inline constexpr int Insert = 0x2D;
+inline constexpr int Delete = 0x2E;
+inline constexpr int Apps = 0x5D;  // the context-menu key
+inline constexpr int F1 = 0x70;    // F1 to F12 follow in order
+inline constexpr int F10 = 0x79;
+inline constexpr int F12 = 0x7B;
 }  // namespace vk
 
 struct KeyEvent {
@@ -144,14 +171,10 @@ class EventSink {
 struct NativeControl;
 using Handle = NativeControl*;
 
-// What Application::ShellExecute asks the system shell to do.
+// What Application::ShellExecute asks the system shell to open, with its default action.
 struct ShellRequest {
-  Handle owner = nullptr;
-  const char* verb = nullptr;               // nullptr: the default action
-  NativeString file;                        // the file or web address to open
-  std::string parameters;                   // UTF-8
-  const NativeString* directory = nullptr;  // nullptr: none
-  int show = 1;                             // SW_SHOWNORMAL
+  Handle owner = nullptr;  // the window a launch's own messages belong to
+  NativeString file;       // the file or web address to open
 };
 
 namespace platform {
@@ -161,17 +184,17 @@ void SetApplicationTitle(const std::string& title);
 // Design pixels (96 dpi) to platform units.
 double DesignScale();
 
-Handle CreateForm(const FormSpec& desc, EventSink* sink);
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink);
+// Both return nullptr when the system cannot create the window; LastError() then says why.
+Handle CreateForm(const FormSpec& spec, EventSink* sink);
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink);
+// The system's error for the last failed call.
+SystemError LastError();
 // Destroys a control or form; a form's controls go first. The sink is not called afterwards.
 void Destroy(Handle h);
 
 // Position and size relative to the parent's client area (the form's, for top-level controls).
 void SetBounds(Handle h, Rect r);
-Size ClientSize(Handle form);
 void SetText(Handle h, const std::string& text);
-// The current text: what the user typed into a memo, for example.
-std::string GetText(Handle h);
 // The size the text needs in the control's font, for labels that size themselves.
 Size MeasureText(Handle h, const std::string& text);
 

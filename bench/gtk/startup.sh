@@ -18,7 +18,7 @@ if [[ -z "${AUTORUN:-}" ]]; then
   AUTORUN="$root/build/linux/autorun"
 fi
 work=$(mktemp -d)
-trap 'kill ${xvfb_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cc -O2 -o "$work/baseline" "$here/baseline.c" $(pkg-config --cflags --libs gtk+-3.0)
 cc -O2 -o "$work/watch" "$here/watch.c" -lX11
@@ -28,14 +28,7 @@ cp -r "$root/examples/disc/." "$work/small/"
 for d in small large; do cp "$AUTORUN" "$work/$d/autorun"; done
 
 # An X server of our own, so that nothing else draws while we measure.
-for n in $(seq 700 799); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
-  export DISPLAY=":$n"
-  break
-done
+start_xvfb 700 799 || { echo "no X server could be started" >&2; exit 1; }
 # No accessibility bus: neither program looks for one.
 export NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS

@@ -21,7 +21,7 @@ prefix="$build/tests/win32/wineprefix"
 echo "== A description of one line of words: Alt+N until idle, Ctrl+End until idle, ms"
 for size in 65536 1048576 5242880; do
   out=$(AUTORUN_DESCRIPTION=$size AUTORUN_BUSY_SECONDS=$limit \
-    "$root/tests/win32/e2e.sh" "$prefix" descripcion "$driver" "$build/autorun.exe" \
+    "$root/tests/win32/e2e.sh" "$prefix" description "$driver" "$build/autorun.exe" \
     "$build/tests/win32/e2e_recorder.exe" | tr -d '\r' || true)
   open=$(awk '$1 == "open" {print $2}' <<<"$out")
   end=$(awk '$1 == "end" {print $2}' <<<"$out")

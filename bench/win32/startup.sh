@@ -16,6 +16,7 @@ build=$(realpath "${1:-$root/build/win32}")
 rounds=${2:-3}
 runs=${3:-7}
 exe="$build/autorun.exe"
+source "$root/scripts/lib/xserver.sh"
 [[ -f "$exe" ]] || { echo "build the win32 preset first: $exe is missing" >&2; exit 1; }
 export WINEARCH=$(wine_arch_here)
 if [[ $WINEARCH == win64 ]]; then
@@ -27,7 +28,7 @@ else
   run_cxx=i686-w64-mingw32-g++
 fi
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB_PID" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The same flags as the program: optimised for size, static, stripped.
 flags=(-Os -static -s -municode -DUNICODE -D_UNICODE)
@@ -55,15 +56,8 @@ cp -r "$root/examples/disc/." "$work/small/"
 "$root/bench/large-catalogue.sh" "$work/large/info.txt"
 for d in small large; do cp "$run_exe" "$work/baseline.exe" "$work/$d/"; done
 
-# An X server and a Wine prefix of the benchmark's own.
-for n in $(seq 200 239); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 200); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
-  export DISPLAY=":$n"
-  break
-done
+# An X server and a Wine prefix of the benchmark's own, made as the tests make theirs.
+start_xvfb 200 239 || { echo "no X server could be started" >&2; exit 1; }
 export WINEDEBUG=-all WINEPREFIX="$work/prefix"
 wine_prepare_prefix --unmanaged
 [[ $WINEARCH == win32 ]] || echo "== (start-up of the x86-64 build under 64-bit Wine: this machine cannot run 32-bit code)"

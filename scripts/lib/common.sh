@@ -2,6 +2,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$ROOT/scripts/lib/wine.sh"
+source "$ROOT/scripts/lib/xserver.sh"
 
 say() { printf '==> %s\n' "$*" >&2; }
 
@@ -35,21 +36,8 @@ build_preset() {
 # Starts Xvfb when there is no display, and stops it when the calling script exits.
 ensure_display() {
   [[ -n "${DISPLAY:-}" ]] && return 0
-  local n
-  for n in $(seq 90 120); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 100); do
-      [[ -e /tmp/.X11-unix/X$n ]] && return 0
-      sleep 0.05
-    done
-    say "Xvfb did not start on :$n"
-    return 1
-  done
+  start_xvfb 90 120 || { say "no X server could be started"; return 1; }
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
 }
 
 # A Wine prefix of the project's own, made once, for the Windows programs that run here.

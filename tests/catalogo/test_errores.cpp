@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Archivo.h"
-#include "Ayuda.h"
+#include "Fixtures.h"
 #include "UnidadCatalogo.h"
 
 #ifdef _WIN32
@@ -29,7 +29,7 @@ using UnidadCatalogo::EErrorArchivo;
 using UnidadCatalogo::TResultadoLista;
 
 // Open files (descriptors or handles) of this process.
-long AbiertosAhora() {
+long OpenNow() {
 #ifdef _WIN32
   DWORD cuantos = 0;
   GetProcessHandleCount(GetCurrentProcess(), &cuantos);
@@ -47,23 +47,23 @@ long AbiertosAhora() {
 #ifndef _WIN32
 // Runs one test of this program again as the user nobody, through util-linux's setpriv, and
 // expects it to pass there.
-void ComoUsuarioSinPrivilegios(const std::string& prueba) {
-  const std::string programa = std::filesystem::read_symlink("/proc/self/exe");
-  const std::string filtro = "--gtest_filter=" + prueba;
-  const char* argumentos[] = {"setpriv", "--reuid=65534",  "--regid=65534", "--clear-groups",
-                              "--",      programa.c_str(), filtro.c_str(),  nullptr};
-  pid_t hijo;
+void AsUnprivilegedUser(const std::string& test) {
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string filter = "--gtest_filter=" + test;
+  const char* arguments[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                             "--",      program.c_str(), filter.c_str(),  nullptr};
+  pid_t child;
   ASSERT_EQ(
-      posix_spawnp(&hijo, "setpriv", nullptr, nullptr, const_cast<char**>(argumentos), environ), 0);
-  int estado = 0;
-  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
-  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-      << prueba << " as an unprivileged user ended with status " << estado;
+      posix_spawnp(&child, "setpriv", nullptr, nullptr, const_cast<char**>(arguments), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << test << " as an unprivileged user ended with status " << status;
 }
 #endif
 
-TEST(CatalogoErrorTest, TextForEachNumber) {
-  const std::pair<int, const char*> casos[] = {
+TEST(CatalogueErrorTest, TextForEachNumber) {
+  const std::pair<int, const char*> cases[] = {
       {2, "Archivo no encontrado"},
       {3, "Nombre de archivo no válido"},
       {4, "Demasiados archivos abiertos"},
@@ -75,87 +75,87 @@ TEST(CatalogoErrorTest, TextForEachNumber) {
       {0, "Error E/S 0"},
       {-7, "Error E/S -7"},
   };
-  for (const auto& [codigo, texto] : casos) {
-    EXPECT_EQ(UnidadCatalogo::TextoErrorArchivo(codigo), texto);
+  for (const auto& [codigo, text] : cases) {
+    EXPECT_EQ(UnidadCatalogo::TextoErrorArchivo(codigo), text);
     const EErrorArchivo error(codigo);
     EXPECT_EQ(error.Code(), codigo);
-    EXPECT_EQ(error.Message(), texto);
+    EXPECT_EQ(error.Message(), text);
   }
 }
 
 // The error number a scan ended with; 0 for none.
 template <class T>
-int Codigo(const UnidadCatalogo::TResultado<T>& resultado) {
-  return resultado.error ? resultado.error->Code() : 0;
+int ErrorCode(const UnidadCatalogo::TResultado<T>& result) {
+  return result.error ? result.error->Code() : 0;
 }
 
 // Every search yields the error; the list scan reports the catalogue as missing.
-void EsperarQueNoSeAbre(const UnidadCatalogo::TRuta& carpeta, int codigo) {
-  bool llamado = false;
-  const auto lista = UnidadCatalogo::LeerLista(carpeta, {.Titulo = [&](auto&) { llamado = true; },
-                                                         .Nombre = [&](auto&) { llamado = true; }});
+void ExpectCannotOpen(const UnidadCatalogo::TRuta& folder, int codigo) {
+  bool called = false;
+  const auto lista = UnidadCatalogo::LeerLista(
+      folder, {.Titulo = [&](auto&) { called = true; }, .Nombre = [&](auto&) { called = true; }});
   EXPECT_EQ(lista.valor, TResultadoLista::Falta);
   EXPECT_FALSE(lista.error);
-  EXPECT_FALSE(llamado);
-  const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta, "A");
-  EXPECT_EQ(Codigo(instalador), codigo);
+  EXPECT_FALSE(called);
+  const auto instalador = UnidadCatalogo::BuscarInstalador(folder, "A");
+  EXPECT_EQ(ErrorCode(instalador), codigo);
   EXPECT_FALSE(instalador.valor);
-  const auto informacion = UnidadCatalogo::BuscarInformacion(carpeta, "A");
-  EXPECT_EQ(Codigo(informacion), codigo);
+  const auto informacion = UnidadCatalogo::BuscarInformacion(folder, "A");
+  EXPECT_EQ(ErrorCode(informacion), codigo);
   EXPECT_FALSE(informacion.valor);
 }
 
-TEST(CatalogoErrorTest, CatalogueThatCannotBeOpened) {
-  prueba::TCarpetaTemporal carpeta;
-  const long antes = AbiertosAhora();
+TEST(CatalogueErrorTest, CatalogueThatCannotBeOpened) {
+  fixture::TempFolder folder;
+  const long before = OpenNow();
   {
     SCOPED_TRACE("no info.txt");
-    EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
+    ExpectCannotOpen(folder.Folder(), UnidadCatalogo::codigo::kArchivoNoEncontrado);
   }
   {
     SCOPED_TRACE("missing folder");
-    const auto falta = (carpeta.Camino() / "no-existe" / "").native();
-    EsperarQueNoSeAbre(falta, UnidadCatalogo::codigo::kRutaNoEncontrada);
+    const auto missing = (folder.Path() / "no-existe" / "").native();
+    ExpectCannotOpen(missing, UnidadCatalogo::codigo::kRutaNoEncontrada);
   }
   {
     SCOPED_TRACE("a folder named info.txt");
-    std::filesystem::create_directory(carpeta.Catalogo());
-    EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
+    std::filesystem::create_directory(folder.Catalogue());
+    ExpectCannotOpen(folder.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
   }
-  EXPECT_EQ(AbiertosAhora(), antes);
+  EXPECT_EQ(OpenNow(), before);
 }
 
-TEST(CatalogoErrorTest, UnreadableCatalogue) {
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
+TEST(CatalogueErrorTest, UnreadableCatalogue) {
+  fixture::TempFolder folder;
+  folder.Write("T\nA\na.exe\nd\nFIN\n");
 #ifdef _WIN32
   // Another program holds the file open and shares it with nobody.
-  const HANDLE otro = CreateFileW(carpeta.Catalogo().c_str(), GENERIC_READ, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(otro, INVALID_HANDLE_VALUE);
-  EsperarQueNoSeAbre(carpeta.Carpeta(), ERROR_SHARING_VIOLATION);
-  CloseHandle(otro);
+  const HANDLE other = CreateFileW(folder.Catalogue().c_str(), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  ExpectCannotOpen(folder.Folder(), ERROR_SHARING_VIOLATION);
+  CloseHandle(other);
 #else
   if (geteuid() == 0) {
     // Root reads any file: run this test again in a process of an unprivileged user.
-    ComoUsuarioSinPrivilegios("CatalogoErrorTest.UnreadableCatalogue");
+    AsUnprivilegedUser("CatalogueErrorTest.UnreadableCatalogue");
     return;
   }
-  std::filesystem::permissions(carpeta.Catalogo(), std::filesystem::perms::none);
-  EsperarQueNoSeAbre(carpeta.Carpeta(), UnidadCatalogo::codigo::kAccesoDenegado);
+  std::filesystem::permissions(folder.Catalogue(), std::filesystem::perms::none);
+  ExpectCannotOpen(folder.Folder(), UnidadCatalogo::codigo::kAccesoDenegado);
 #endif
 }
 
 #ifndef _WIN32
 // Anything but a regular file under the catalogue's name is refused at once: reading a FIFO
 // would wait for a writer for ever, and a device would never end.
-TEST(CatalogoErrorTest, SpecialFilesCannotBeOpened) {
-  struct Caso {
-    const char* que;
-    std::function<void(const std::filesystem::path&)> crear;
-    int codigo;
+TEST(CatalogueErrorTest, SpecialFilesCannotBeOpened) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    int code;
   };
-  const Caso casos[] = {
+  const Case cases[] = {
       {"a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
        UnidadCatalogo::codigo::kAccesoDenegado},
       {"a link to /dev/zero",
@@ -167,111 +167,82 @@ TEST(CatalogoErrorTest, SpecialFilesCannotBeOpened) {
       {"a socket",
        [](const auto& p) {
          const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un direccion{};
-         direccion.sun_family = AF_UNIX;
-         ASSERT_LT(p.native().size(), sizeof direccion.sun_path);
-         p.native().copy(direccion.sun_path, p.native().size());
-         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(p.native().size(), sizeof address.sun_path);
+         p.native().copy(address.sun_path, p.native().size());
+         ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
          close(s);
        },
        21},  // ERROR_NOT_READY: open() says ENXIO
   };
-  const long antes = AbiertosAhora();
-  for (const Caso& caso : casos) {
-    SCOPED_TRACE(caso.que);
-    prueba::TCarpetaTemporal carpeta;
-    caso.crear(carpeta.Catalogo());
-    EsperarQueNoSeAbre(carpeta.Carpeta(), caso.codigo);
+  const long before = OpenNow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempFolder folder;
+    c.make(folder.Catalogue());
+    ExpectCannotOpen(folder.Folder(), c.code);
   }
-  EXPECT_EQ(AbiertosAhora(), antes);
+  EXPECT_EQ(OpenNow(), before);
 }
 #endif
 
-// Serves the real file up to `limite` bytes, then fails as a damaged disc does.
-class TArchivoQueFalla final : public UnidadCatalogo::TArchivo {
- public:
-  static inline std::size_t limite = 0;
-
-  static std::unique_ptr<TArchivo> Abrir(const UnidadCatalogo::TRuta& ruta, int& error) {
-    auto real = UnidadCatalogo::AbrirArchivo(ruta, error);
-    if (!real) return nullptr;
-    return std::make_unique<TArchivoQueFalla>(std::move(real));
-  }
-
-  explicit TArchivoQueFalla(std::unique_ptr<TArchivo> real) : real_(std::move(real)) {}
-
-  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
-    if (servidos_ >= limite) {
-      error = UnidadCatalogo::codigo::kFalloLectura;
-      return 0;
-    }
-    const std::size_t leidos = real_->Leer(destino, std::min(tam, limite - servidos_), error);
-    servidos_ += leidos;
-    return leidos;
-  }
-
- private:
-  std::unique_ptr<TArchivo> real_;
-  std::size_t servidos_ = 0;
-};
-
-class CatalogoLecturaQueFallaTest : public testing::Test {
+class FailingReadTest : public testing::Test {
  protected:
-  void SetUp() override { UnidadCatalogo::abrirCatalogo = TArchivoQueFalla::Abrir; }
-  void TearDown() override { UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo; }
-  prueba::TCarpetaTemporal carpeta_;
+  fixture::FailingCatalogue failing_{0};
+  fixture::TempFolder folder_;
 };
 
-TEST_F(CatalogoLecturaQueFallaTest, ScansStopWithTheErrorAndCloseTheFile) {
-  const std::string catalogo = "Disco\r\nA\r\na.exe\r\nd\r\n-\r\nB\r\nb.exe\r\nd\r\n-\r\n";
-  const std::string ultimo = "Cortado\r\nc.exe\r\nd\r\nFIN\r\n";
-  carpeta_.Escribir(catalogo + ultimo);
+TEST_F(FailingReadTest, ScansStopWithTheErrorAndCloseTheFile) {
+  const std::string catalogue = "Disco\r\nA\r\na.exe\r\nd\r\n-\r\nB\r\nb.exe\r\nd\r\n-\r\n";
+  const std::string last = "Cortado\r\nc.exe\r\nd\r\nFIN\r\n";
+  folder_.Write(catalogue + last);
   struct {
-    std::size_t limite;
-    std::vector<std::string> entregado;
-  } const casos[] = {
-      {0, {}},                                     // the first read fails: not a missing catalogue
-      {3, {}},                                     // the title is not complete yet
-      {7, {"Disco"}},                              // title and part of the first name
-      {catalogo.size() + 3, {"Disco", "A", "B"}},  // in the middle of the last name
+    std::size_t limit;
+    std::vector<std::string> delivered;
+  } const cases[] = {
+      {0, {}},                                      // the first read fails: not a missing catalogue
+      {3, {}},                                      // the title is not complete yet
+      {7, {"Disco"}},                               // title and part of the first name
+      {catalogue.size() + 3, {"Disco", "A", "B"}},  // in the middle of the last name
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.limite);
-    TArchivoQueFalla::limite = c.limite;
-    const long antes = AbiertosAhora();
-    std::vector<std::string> entregado;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    fixture::FailingFile::limit = c.limit;
+    const long before = OpenNow();
+    std::vector<std::string> delivered;
     const auto lista = UnidadCatalogo::LeerLista(
-        carpeta_.Carpeta(), {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
-                             .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
+        folder_.Folder(), {.Titulo = [&](const std::string& t) { delivered.push_back(t); },
+                           .Nombre = [&](const std::string& n) { delivered.push_back(n); }});
     ASSERT_TRUE(lista.error);
     EXPECT_EQ(lista.error->Code(), UnidadCatalogo::codigo::kFalloLectura);
     EXPECT_EQ(lista.error->Message(), "Error E/S 30");
-    EXPECT_EQ(entregado, c.entregado);
-    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "Cortado")),
+    EXPECT_EQ(delivered, c.delivered);
+    EXPECT_EQ(ErrorCode(UnidadCatalogo::BuscarInstalador(folder_.Folder(), "Cortado")),
               UnidadCatalogo::codigo::kFalloLectura);
-    EXPECT_EQ(Codigo(UnidadCatalogo::BuscarInformacion(carpeta_.Carpeta(), "Cortado")),
+    EXPECT_EQ(ErrorCode(UnidadCatalogo::BuscarInformacion(folder_.Folder(), "Cortado")),
               UnidadCatalogo::codigo::kFalloLectura);
-    EXPECT_EQ(AbiertosAhora(), antes);
+    EXPECT_EQ(OpenNow(), before);
   }
   // A search that finds its record before the failing byte never meets the failure.
-  TArchivoQueFalla::limite = catalogo.size() + 3;
-  const auto hallado = UnidadCatalogo::BuscarInstalador(carpeta_.Carpeta(), "b");
-  EXPECT_FALSE(hallado.error);
-  EXPECT_EQ(hallado.valor, "b.exe");
+  fixture::FailingFile::limit = catalogue.size() + 3;
+  const auto found = UnidadCatalogo::BuscarInstalador(folder_.Folder(), "b");
+  EXPECT_FALSE(found.error);
+  EXPECT_EQ(found.valor, "b.exe");
 }
 
-TEST(CatalogoErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
+TEST(CatalogueErrorTest, ReceiverThatThrowsLeavesNothingOpen) {
 #ifdef _WIN32
   GTEST_SKIP() << "the Windows build's catalogue reader has no exceptions to pass through";
 #endif
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir("T\nA\na.exe\nd\nFIN\n");
-  const long antes = AbiertosAhora();
-  EXPECT_THROW(UnidadCatalogo::LeerLista(carpeta.Carpeta(),
+  fixture::TempFolder folder;
+  folder.Write("T\nA\na.exe\nd\nFIN\n");
+  const long before = OpenNow();
+  EXPECT_THROW(UnidadCatalogo::LeerLista(folder.Folder(),
                                          {.Titulo = [](auto&) {},
                                           .Nombre = [](auto&) { throw std::runtime_error("x"); }}),
                std::runtime_error);
-  EXPECT_EQ(AbiertosAhora(), antes);
+  EXPECT_EQ(OpenNow(), before);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Ayuda.h"
+#include "Fixtures.h"
 #include "UnidadCatalogo.h"
 
 namespace {
@@ -24,136 +24,135 @@ const std::string kLargo(5000, 'd');
 const std::string kCruzaBloque(65526, 'x');
 const std::string kEnorme(3 * 1024 * 1024 + 17, 'z');
 
-struct TCasoLista {
-  const char* caso;
+struct ListCase {
+  const char* c;
   std::string bytes;
-  TResultadoLista resultado;
-  std::vector<std::string> entregado;  // the title first, then the names
+  TResultadoLista result;
+  std::vector<std::string> delivered;  // the title first, then the names
 };
 
-void PrintTo(const TCasoLista& c, std::ostream* os) {
-  *os << c.caso;
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.c;
 }
 
-class LeerListaTest : public testing::TestWithParam<TCasoLista> {};
+class LeerListaTest : public testing::TestWithParam<ListCase> {};
 
 TEST_P(LeerListaTest, HandsOverTitleAndNames) {
-  const TCasoLista& c = GetParam();
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir(c.bytes);
-  std::vector<std::string> entregado;
-  int titulos = 0;
-  const auto resultado = UnidadCatalogo::LeerLista(
-      carpeta.Carpeta(), {.Titulo =
-                              [&](const std::string& t) {
-                                ++titulos;
-                                EXPECT_TRUE(entregado.empty()) << "title after a name";
-                                entregado.push_back(t);
-                              },
-                          .Nombre = [&](const std::string& n) { entregado.push_back(n); }});
-  EXPECT_FALSE(resultado.error);
-  EXPECT_EQ(resultado.valor, c.resultado);
-  EXPECT_EQ(entregado, c.entregado);
-  EXPECT_EQ(titulos, c.entregado.empty() ? 0 : 1);
+  const ListCase& c = GetParam();
+  fixture::TempFolder folder;
+  folder.Write(c.bytes);
+  std::vector<std::string> delivered;
+  int titles = 0;
+  const auto result = UnidadCatalogo::LeerLista(
+      folder.Folder(), {.Titulo =
+                            [&](const std::string& t) {
+                              ++titles;
+                              EXPECT_TRUE(delivered.empty()) << "title after a name";
+                              delivered.push_back(t);
+                            },
+                        .Nombre = [&](const std::string& n) { delivered.push_back(n); }});
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(result.valor, c.result);
+  EXPECT_EQ(delivered, c.delivered);
+  EXPECT_EQ(titles, c.delivered.empty() ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogo, LeerListaTest,
     testing::Values(
-        TCasoLista{"ZeroBytes", "", TResultadoLista::Vacio, {}},
-        TCasoLista{"EmptyTitle", "\r\nA\r\na.exe\r\nd\r\nFIN\r\n", TResultadoLista::Vacio, {}},
-        TCasoLista{"TitleOnlyLoneCR", "\rX\nA\n", TResultadoLista::Cargado, {"X", "A"}},
-        TCasoLista{"TitleOfALoneCarriageReturn", "\r", TResultadoLista::Vacio, {}},
-        TCasoLista{
+        ListCase{"ZeroBytes", "", TResultadoLista::Vacio, {}},
+        ListCase{"EmptyTitle", "\r\nA\r\na.exe\r\nd\r\nFIN\r\n", TResultadoLista::Vacio, {}},
+        ListCase{"TitleOnlyLoneCR", "\rX\nA\n", TResultadoLista::Cargado, {"X", "A"}},
+        ListCase{"TitleOfALoneCarriageReturn", "\r", TResultadoLista::Vacio, {}},
+        ListCase{
             "SpacesTitle", "   \r\nA\r\ni\r\nd\r\nfin\r\n", TResultadoLista::Cargado, {"   ", "A"}},
-        TCasoLista{"TitleOnlyNoNewline", "Disco", TResultadoLista::Cargado, {"Disco"}},
-        TCasoLista{"FinLowerCase",
-                   "T\nA\ni\nd\nfin\nB\ni\nd\nFIN\n",
-                   TResultadoLista::Cargado,
-                   {"T", "A"}},
-        TCasoLista{"FinMixedCase", "T\nA\ni\nd\nFin\nB\n", TResultadoLista::Cargado, {"T", "A"}},
-        TCasoLista{"FinOddCase", "T\nA\ni\nd\nfIN\nB\n", TResultadoLista::Cargado, {"T", "A"}},
-        TCasoLista{"NotFinSeparators",
-                   "T\nA\ni\nd\nFIN \nB\ni\nd\n FIN\nC\ni\nd\n\nD\ni\nd\nFINAL\nE\ni\nd\nFIN\n",
-                   TResultadoLista::Cargado,
-                   {"T", "A", "B", "C", "D", "E"}},
-        TCasoLista{"DuplicatesAndEmptyNames",
-                   "T\nVisor\ni\nd\n-\nVISOR\ni\nd\n-\n\ni\nd\nFIN\n",
-                   TResultadoLista::Cargado,
-                   {"T", "Visor", "VISOR", ""}},
-        TCasoLista{"CrLfAndLfAlike",
-                   "T\r\nA\ni\r\nd\n-\r\nB\r\ni\nd\r\nFIN",
-                   TResultadoLista::Cargado,
-                   {"T", "A", "B"}},
-        TCasoLista{"LoneCrDropped",
-                   "T\rtulo\nVi\rsor\r\r\ni\nd\nFIN\n",
-                   TResultadoLista::Cargado,
-                   {"Ttulo", "Visor"}},
-        TCasoLista{"ByteOrderMarkKept",
-                   "\xEF\xBB\xBFT\xEDtulo\r\nA\r\ni\r\nd\r\nFIN\r\n",
-                   TResultadoLista::Cargado,
-                   {"\xEF\xBB\xBFT\xEDtulo", "A"}},
-        TCasoLista{"NulAndCtrlZKept",
-                   "T\x1A\nA\0B\ni\nd\nFIN\n\x1A"s,
-                   TResultadoLista::Cargado,
-                   {"T\x1A", "A\0B"s}},
-        TCasoLista{"LinesAfterFinIgnored",
-                   "T\nA\ni\nd\nFIN\nB\ni\nd\nFIN\nC\n",
-                   TResultadoLista::Cargado,
-                   {"T", "A"}},
-        TCasoLista{
-            "NoFinEndsOnName", "T\nA\ni\nd\n-\nB", TResultadoLista::Cargado, {"T", "A", "B"}},
-        TCasoLista{"NoFinEndsMidRecord",
-                   "T\nA\ni\nd\n-\nB\ni\n",
-                   TResultadoLista::Cargado,
-                   {"T", "A", "B"}},
-        TCasoLista{
+        ListCase{"TitleOnlyNoNewline", "Disco", TResultadoLista::Cargado, {"Disco"}},
+        ListCase{"FinLowerCase",
+                 "T\nA\ni\nd\nfin\nB\ni\nd\nFIN\n",
+                 TResultadoLista::Cargado,
+                 {"T", "A"}},
+        ListCase{"FinMixedCase", "T\nA\ni\nd\nFin\nB\n", TResultadoLista::Cargado, {"T", "A"}},
+        ListCase{"FinOddCase", "T\nA\ni\nd\nfIN\nB\n", TResultadoLista::Cargado, {"T", "A"}},
+        ListCase{"NotFinSeparators",
+                 "T\nA\ni\nd\nFIN \nB\ni\nd\n FIN\nC\ni\nd\n\nD\ni\nd\nFINAL\nE\ni\nd\nFIN\n",
+                 TResultadoLista::Cargado,
+                 {"T", "A", "B", "C", "D", "E"}},
+        ListCase{"DuplicatesAndEmptyNames",
+                 "T\nVisor\ni\nd\n-\nVISOR\ni\nd\n-\n\ni\nd\nFIN\n",
+                 TResultadoLista::Cargado,
+                 {"T", "Visor", "VISOR", ""}},
+        ListCase{"CrLfAndLfAlike",
+                 "T\r\nA\ni\r\nd\n-\r\nB\r\ni\nd\r\nFIN",
+                 TResultadoLista::Cargado,
+                 {"T", "A", "B"}},
+        ListCase{"LoneCrDropped",
+                 "T\rtulo\nVi\rsor\r\r\ni\nd\nFIN\n",
+                 TResultadoLista::Cargado,
+                 {"Ttulo", "Visor"}},
+        ListCase{"ByteOrderMarkKept",
+                 "\xEF\xBB\xBFT\xEDtulo\r\nA\r\ni\r\nd\r\nFIN\r\n",
+                 TResultadoLista::Cargado,
+                 {"\xEF\xBB\xBFT\xEDtulo", "A"}},
+        ListCase{"NulAndCtrlZKept",
+                 "T\x1A\nA\0B\ni\nd\nFIN\n\x1A"s,
+                 TResultadoLista::Cargado,
+                 {"T\x1A", "A\0B"s}},
+        ListCase{"LinesAfterFinIgnored",
+                 "T\nA\ni\nd\nFIN\nB\ni\nd\nFIN\nC\n",
+                 TResultadoLista::Cargado,
+                 {"T", "A"}},
+        ListCase{"NoFinEndsOnName", "T\nA\ni\nd\n-\nB", TResultadoLista::Cargado, {"T", "A", "B"}},
+        ListCase{"NoFinEndsMidRecord",
+                 "T\nA\ni\nd\n-\nB\ni\n",
+                 TResultadoLista::Cargado,
+                 {"T", "A", "B"}},
+        ListCase{
             "NoFinEndsAfterSeparator", "T\nA\ni\nd\n-\n", TResultadoLista::Cargado, {"T", "A"}},
-        TCasoLista{
+        ListCase{
             "NoFinSeparatorWithoutNewline", "T\nA\ni\nd\n-", TResultadoLista::Cargado, {"T", "A"}},
-        TCasoLista{"NoFinEmptyNameBeforeEnd",
-                   "T\nA\ni\nd\n-\n\n",
-                   TResultadoLista::Cargado,
-                   {"T", "A", ""}},
-        TCasoLista{"LongLinesAcrossBlocks",
-                   "T\r\nA\r\ni\r\n" + kCruzaBloque + "\r\n-\r\n" + kEnorme + "\r\ni\r\nd\r\nFIN",
-                   TResultadoLista::Cargado,
-                   {"T", "A", kEnorme}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+        ListCase{"NoFinEmptyNameBeforeEnd",
+                 "T\nA\ni\nd\n-\n\n",
+                 TResultadoLista::Cargado,
+                 {"T", "A", ""}},
+        ListCase{"LongLinesAcrossBlocks",
+                 "T\r\nA\r\ni\r\n" + kCruzaBloque + "\r\n-\r\n" + kEnorme + "\r\ni\r\nd\r\nFIN",
+                 TResultadoLista::Cargado,
+                 {"T", "A", kEnorme}}),
+    [](const auto& info) { return std::string(info.param.c); });
 
 // What both searches should find: nothing, or the record's fields.
 struct TRegistro {
   std::string titulo, nombre, instalador, descripcion;
 };
 
-struct TCasoBusqueda {
-  const char* caso;
+struct SearchCase {
+  const char* c;
   std::string bytes;
   std::string buscado;
-  std::optional<TRegistro> hallado;
+  std::optional<TRegistro> found;
 };
 
-void PrintTo(const TCasoBusqueda& c, std::ostream* os) {
-  *os << c.caso;
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  *os << c.c;
 }
 
-class BuscarTest : public testing::TestWithParam<TCasoBusqueda> {};
+class BuscarTest : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(BuscarTest, BothSearchesFindTheSameRecord) {
-  const TCasoBusqueda& c = GetParam();
-  prueba::TCarpetaTemporal carpeta;
-  carpeta.Escribir(c.bytes);
-  const auto instalador = UnidadCatalogo::BuscarInstalador(carpeta.Carpeta(), c.buscado);
-  const auto info = UnidadCatalogo::BuscarInformacion(carpeta.Carpeta(), c.buscado);
+  const SearchCase& c = GetParam();
+  fixture::TempFolder folder;
+  folder.Write(c.bytes);
+  const auto instalador = UnidadCatalogo::BuscarInstalador(folder.Folder(), c.buscado);
+  const auto info = UnidadCatalogo::BuscarInformacion(folder.Folder(), c.buscado);
   ASSERT_FALSE(instalador.error);
   ASSERT_FALSE(info.error);
-  ASSERT_EQ(instalador.valor.has_value(), c.hallado.has_value());
-  ASSERT_EQ(info.valor.has_value(), c.hallado.has_value());
-  if (!c.hallado) return;
-  EXPECT_EQ(*instalador.valor, c.hallado->instalador);
-  EXPECT_EQ(info.valor->Titulo, c.hallado->titulo);
-  EXPECT_EQ(info.valor->Nombre, c.hallado->nombre);
-  EXPECT_EQ(info.valor->Descripcion, c.hallado->descripcion);
+  ASSERT_EQ(instalador.valor.has_value(), c.found.has_value());
+  ASSERT_EQ(info.valor.has_value(), c.found.has_value());
+  if (!c.found) return;
+  EXPECT_EQ(*instalador.valor, c.found->instalador);
+  EXPECT_EQ(info.valor->Titulo, c.found->titulo);
+  EXPECT_EQ(info.valor->Nombre, c.found->nombre);
+  EXPECT_EQ(info.valor->Descripcion, c.found->descripcion);
 }
 
 const std::string kDos =
@@ -165,42 +164,42 @@ const std::string kInformacion = "T\nInformaci\xF3n\ninfo.exe\nLa informaci\xF3n
 INSTANTIATE_TEST_SUITE_P(
     Catalogo, BuscarTest,
     testing::Values(
-        TCasoBusqueda{
+        SearchCase{
             "FirstRecord", kDos, "Visor de fotos",
             TRegistro{"Utilidades 2004", "Visor de fotos", "Visor\\setup.exe", "Muestra fotos."}},
-        TCasoBusqueda{
+        SearchCase{
             "LastRecordOtherCase", kDos, "MANUAL",
             TRegistro{"Utilidades 2004", "Manual", "Docs\\manual.pdf", "El manual completo."}},
-        TCasoBusqueda{"NoMatch", kDos, "Visor", std::nullopt},
-        TCasoBusqueda{"AfterFinIgnored", kDos, "Otro", std::nullopt},
-        TCasoBusqueda{"DuplicateUpper", kVisores, "VISOR",
-                      TRegistro{"T", "Visor", "v1.exe", "Primero"}},
-        TCasoBusqueda{"DuplicateLower", kVisores, "visor",
-                      TRegistro{"T", "Visor", "v1.exe", "Primero"}},
-        TCasoBusqueda{"AccentedCapitalDiffers", kInformacion, "INFORMACI\xD3N", std::nullopt},
-        TCasoBusqueda{"AccentKeptAsWritten", kInformacion, "INFORMACI\xF3N",
-                      TRegistro{"T", "Informaci\xF3n", "info.exe", "La informaci\xF3n"}},
-        TCasoBusqueda{"EmptyTitleStillSearched", "\nA\na.exe\nd\nFIN\n", "a",
-                      TRegistro{"", "A", "a.exe", "d"}},
-        TCasoBusqueda{"EmptyName", "T\nA\na\nd\n\n\nvacio.exe\nsin nombre\nFIN\n", "",
-                      TRegistro{"T", "", "vacio.exe", "sin nombre"}},
-        TCasoBusqueda{"LongDescription", "T\r\nA\r\na.exe\r\n" + kLargo + "\r\nFIN\r\n", "A",
-                      TRegistro{"T", "A", "a.exe", kLargo}},
-        TCasoBusqueda{"DescriptionAcrossBlocks",
-                      "T\r\nA\r\ni\r\n" + kCruzaBloque + "\r\n-\r\nB\r\nb.exe\r\nd\r\nFIN", "B",
-                      TRegistro{"T", "B", "b.exe", "d"}},
-        TCasoBusqueda{"NoFinNoMatch", "T\nA\ni\nd\n-\n", "", std::nullopt},
-        TCasoBusqueda{"NoFinNameLast", "T\nA\ni\nd\n-\nB", "b", TRegistro{"T", "B", "", ""}},
-        TCasoBusqueda{"NoFinInstallerLast", "T\nA\ni\nd\n-\nB\nb.exe\n", "B",
-                      TRegistro{"T", "B", "b.exe", ""}},
-        TCasoBusqueda{"ZeroBytes", "", "", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.caso); });
+        SearchCase{"NoMatch", kDos, "Visor", std::nullopt},
+        SearchCase{"AfterFinIgnored", kDos, "Otro", std::nullopt},
+        SearchCase{"DuplicateUpper", kVisores, "VISOR",
+                   TRegistro{"T", "Visor", "v1.exe", "Primero"}},
+        SearchCase{"DuplicateLower", kVisores, "visor",
+                   TRegistro{"T", "Visor", "v1.exe", "Primero"}},
+        SearchCase{"AccentedCapitalDiffers", kInformacion, "INFORMACI\xD3N", std::nullopt},
+        SearchCase{"AccentKeptAsWritten", kInformacion, "INFORMACI\xF3N",
+                   TRegistro{"T", "Informaci\xF3n", "info.exe", "La informaci\xF3n"}},
+        SearchCase{"EmptyTitleStillSearched", "\nA\na.exe\nd\nFIN\n", "a",
+                   TRegistro{"", "A", "a.exe", "d"}},
+        SearchCase{"EmptyName", "T\nA\na\nd\n\n\nvacio.exe\nsin nombre\nFIN\n", "",
+                   TRegistro{"T", "", "vacio.exe", "sin nombre"}},
+        SearchCase{"LongDescription", "T\r\nA\r\na.exe\r\n" + kLargo + "\r\nFIN\r\n", "A",
+                   TRegistro{"T", "A", "a.exe", kLargo}},
+        SearchCase{"DescriptionAcrossBlocks",
+                   "T\r\nA\r\ni\r\n" + kCruzaBloque + "\r\n-\r\nB\r\nb.exe\r\nd\r\nFIN", "B",
+                   TRegistro{"T", "B", "b.exe", "d"}},
+        SearchCase{"NoFinNoMatch", "T\nA\ni\nd\n-\n", "", std::nullopt},
+        SearchCase{"NoFinNameLast", "T\nA\ni\nd\n-\nB", "b", TRegistro{"T", "B", "", ""}},
+        SearchCase{"NoFinInstallerLast", "T\nA\ni\nd\n-\nB\nb.exe\n", "B",
+                   TRegistro{"T", "B", "b.exe", ""}},
+        SearchCase{"ZeroBytes", "", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.c); });
 
-TEST(CatalogoTest, MatchesOnlyAsciiLettersCaseInsensitively) {
+TEST(CatalogueTest, MatchesOnlyAsciiLettersCaseInsensitively) {
   struct {
     std::string a, b;
-    bool igual;
-  } const casos[] = {
+    bool equal;
+  } const cases[] = {
       {"Visor", "VISOR", true},
       {"caf\xE9", "CAF\xC9", false},  // café, CAFÉ
       {"caf\xE9", "CAF\xE9", true},   // café, CAFé
@@ -211,24 +210,24 @@ TEST(CatalogoTest, MatchesOnlyAsciiLettersCaseInsensitively) {
       {"a\0b"s, "A\0B"s, true},
       {"a\0b"s, "A\0C"s, false},
   };
-  for (const auto& c : casos) {
-    EXPECT_EQ(UnidadCatalogo::MismoNombre(c.a, c.b), c.igual) << c.a << " / " << c.b;
-    EXPECT_EQ(UnidadCatalogo::MismoNombre(c.b, c.a), c.igual) << c.b << " / " << c.a;
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnidadCatalogo::MismoNombre(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(UnidadCatalogo::MismoNombre(c.b, c.a), c.equal) << c.b << " / " << c.a;
   }
 }
 
-TEST(CatalogoTest, ProgramFolderEndsWithItsSeparator) {
-  using prueba::Ruta;
+TEST(CatalogueTest, ProgramFolderEndsWithItsSeparator) {
+  using fixture::NativePath;
 #ifdef _WIN32
-  const bool barraEsSeparador = false;
+  const bool slashSeparates = false;
 #else
-  const bool barraEsSeparador = true;
+  const bool slashSeparates = true;
 #endif
   struct {
-    const char* ejecutable;
-    const char* carpeta;
-    const char* carpetaConBarra;  // where '/' separates folders too
-  } const casos[] = {
+    const char* executable;
+    const char* folder;
+    const char* folderWithSlash;  // where '/' separates folders too
+  } const cases[] = {
       {"E:\\menu\\autorun.exe", "E:\\menu\\", "E:\\menu\\"},
       {"E:autorun.exe", "E:", "E:"},
       {"\\\\servidor\\cd\\a.exe", "\\\\servidor\\cd\\", "\\\\servidor\\cd\\"},
@@ -237,34 +236,35 @@ TEST(CatalogoTest, ProgramFolderEndsWithItsSeparator) {
       {"/media/cd/autorun", "", "/media/cd/"},
       {"E:\\a/b.exe", "E:\\", "E:\\a/"},
   };
-  for (const auto& c : casos) {
-    EXPECT_EQ(UnidadCatalogo::CarpetaPrograma(Ruta(c.ejecutable)),
-              Ruta(barraEsSeparador ? c.carpetaConBarra : c.carpeta))
-        << c.ejecutable;
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnidadCatalogo::CarpetaPrograma(NativePath(c.executable)),
+              NativePath(slashSeparates ? c.folderWithSlash : c.folder))
+        << c.executable;
   }
-  EXPECT_EQ(UnidadCatalogo::RutaCatalogo(Ruta("E:\\menu\\")), Ruta("E:\\menu\\info.txt"));
+  EXPECT_EQ(UnidadCatalogo::RutaCatalogo(NativePath("E:\\menu\\")),
+            NativePath("E:\\menu\\info.txt"));
 }
 
 }  // namespace
 
 #ifdef AUTORUN_DISCO_EJEMPLO
-TEST(CatalogoTest, ExampleDiscLoads) {
-  const UnidadCatalogo::TRuta disco = AUTORUN_DISCO_EJEMPLO;
-  std::vector<std::string> entregado;
+TEST(CatalogueTest, ExampleDiscLoads) {
+  const UnidadCatalogo::TRuta disc = AUTORUN_DISCO_EJEMPLO;
+  std::vector<std::string> delivered;
   EXPECT_EQ(UnidadCatalogo::LeerLista(
-                disco, {.Titulo = [&](const std::string& t) { entregado.push_back(t); },
-                        .Nombre = [&](const std::string& n) { entregado.push_back(n); }})
+                disc, {.Titulo = [&](const std::string& t) { delivered.push_back(t); },
+                       .Nombre = [&](const std::string& n) { delivered.push_back(n); }})
                 .valor,
             TResultadoLista::Cargado);
-  ASSERT_EQ(entregado.size(), 5u);
-  EXPECT_EQ(entregado[0], "Disco de demostraci\xF3n Mirvane 2004");
+  ASSERT_EQ(delivered.size(), 5u);
+  EXPECT_EQ(delivered[0], "Disco de demostraci\xF3n Mirvane 2004");
   // Every installer line names a file that the disc carries.
-  for (std::size_t i = 1; i < entregado.size(); ++i) {
-    const auto instalador = UnidadCatalogo::BuscarInstalador(disco, entregado[i]);
-    ASSERT_TRUE(instalador.valor) << entregado[i];
+  for (std::size_t i = 1; i < delivered.size(); ++i) {
+    const auto instalador = UnidadCatalogo::BuscarInstalador(disc, delivered[i]);
+    ASSERT_TRUE(instalador.valor) << delivered[i];
     std::string relativo = *instalador.valor;
     std::replace(relativo.begin(), relativo.end(), '\\', '/');
-    EXPECT_TRUE(std::filesystem::is_regular_file(disco + relativo)) << relativo;
+    EXPECT_TRUE(std::filesystem::is_regular_file(disc + relativo)) << relativo;
   }
 }
 #endif

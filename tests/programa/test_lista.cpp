@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ListaDeBloques, MatchesAPlainVectorUnderInsertionsAnywhere) {
+TEST(BlockList, MatchesAPlainVectorUnderInsertionsAnywhere) {
   ui::detail::BlockList list;
   std::vector<std::string> model;
   std::mt19937 random(7);

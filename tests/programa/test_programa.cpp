@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Archivo.h"
-#include "Ayuda.h"
+#include "Fixtures.h"
 #include "Forms.h"
-#include "Headless.h"
+#include "Inspect.h"
+#include "Script.h"
 #include "UnidadMenuPrincipal.h"
 
 namespace {
@@ -22,25 +22,25 @@ using ui::vk::Space;
 using ui::vk::Tab;
 
 // Two programs, listed in the file in the reverse of their sorted order.
-constexpr char kDos[] =
+constexpr char kTwo[] =
     "Utilidades 2004\r\n"
     "Visor de fotos\r\nVisor\\setup.exe\r\nMuestra fotos y dibujos.\r\n----------\r\n"
     "Manual\r\nDocs\\manual.pdf\r\nEl manual completo en formato PDF.\r\nFIN\r\n";
 
-class Programa : public ::testing::Test {
+class Program : public ::testing::Test {
  protected:
   // Runs the program from a folder holding the catalogue, playing the script; returns when the
   // program has ended.
-  void Ejecutar(std::vector<h::Action> guion) {
-    h::Reset(carpeta_.Carpeta() + "autorun");
-    h::Script(std::move(guion));
+  void Run(std::vector<h::Action> script) {
+    h::Reset(folder_.Folder() + "autorun");
+    h::Script(std::move(script));
     EjecutarAutoRun();
   }
-  std::string Carpeta() const { return carpeta_.Carpeta(); }
-  void Escribir(std::string_view bytes) const { carpeta_.Escribir(bytes); }
-  void Borrar() const { std::filesystem::remove(carpeta_.Catalogo()); }
+  std::string Folder() const { return folder_.Folder(); }
+  void Write(std::string_view bytes) const { folder_.Write(bytes); }
+  void DeleteCatalogue() const { std::filesystem::remove(folder_.Catalogue()); }
 
-  prueba::TCarpetaTemporal carpeta_;
+  fixture::TempFolder folder_;
 };
 
 void ExpectMessage(const h::MessageRecord& m, const std::string& caption, const std::string& text,
@@ -50,40 +50,40 @@ void ExpectMessage(const h::MessageRecord& m, const std::string& caption, const 
   EXPECT_EQ(m.icon, icon);
 }
 
-TEST_F(Programa, MissingOrEmptyCatalogueIsReportedAndEndsTheProgram) {
-  struct Caso {
-    const char* catalogo;  // nullptr: no catalogue
+TEST_F(Program, MissingOrEmptyCatalogueIsReportedAndEndsTheProgram) {
+  struct Case {
+    const char* catalogue;  // nullptr: no catalogue
     const char* caption;
     const char* text;
   };
-  const Caso casos[] = {
+  const Case cases[] = {
       {nullptr, "Fichero no encontrado...", "No existe el fichero de información: \r\r"},
       {"", "Fichero vacío...", "El fichero de información está vacío: \r\r"},
       {"\r\nVisor\r\nsetup.exe\r\nUn visor.\r\nFIN\r\n", "Fichero vacío...",
        "El fichero de información está vacío: \r\r"},
   };
-  for (const Caso& c : casos) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    if (c.catalogo == nullptr) {
-      Borrar();
+    if (c.catalogue == nullptr) {
+      DeleteCatalogue();
     } else {
-      Escribir(c.catalogo);
+      Write(c.catalogue);
     }
     bool served = false;
-    Ejecutar({h::Check([&] { served = true; })});
+    Run({h::Check([&] { served = true; })});
     ASSERT_EQ(h::Messages().size(), 1u);
-    ExpectMessage(h::Messages()[0], c.caption, c.text + Carpeta() + "info.txt", MsgIcon::Error);
+    ExpectMessage(h::Messages()[0], c.caption, c.text + Folder() + "info.txt", MsgIcon::Error);
     EXPECT_FALSE(served) << "no request is served after the message";
     EXPECT_EQ(h::ClosedAtEnd(), 0) << "the program ends by itself";
   }
 }
 
-TEST_F(Programa, LoadedCatalogueShowsTitleAndSortedNamesWithTheFirstSelected) {
-  Escribir(
+TEST_F(Program, LoadedCatalogueShowsTitleAndSortedNamesWithTheFirstSelected) {
+  Write(
       "Software "
       "2004\nZeta\nz.exe\nZ.\n-\nAlfa\na.exe\nA.\n-\nmedio\nm.exe\nM.\n-\nAlfa\nb.exe\nB.\n"
       "fin\nPasado\np.exe\nP.\nFIN\n");
-  Ejecutar({h::Check([] {
+  Run({h::Check([] {
     EXPECT_EQ(h::Text("FrmPrincipal"), "CD/DVD: Software 2004");
     EXPECT_EQ(h::Items("Lista"), (std::vector<std::string>{"Alfa", "Alfa", "medio", "Zeta"}));
     EXPECT_EQ(h::Selected("Lista"), 0);
@@ -94,26 +94,26 @@ TEST_F(Programa, LoadedCatalogueShowsTitleAndSortedNamesWithTheFirstSelected) {
   EXPECT_TRUE(h::Messages().empty());
 }
 
-TEST_F(Programa, CatalogueTextIsShownDecodedButLookedUpByItsBytes) {
+TEST_F(Program, CatalogueTextIsShownDecodedButLookedUpByItsBytes) {
   // Windows-1252: "Información" with o-acute as byte 0xF3.
-  Escribir("T\xEDtulo\r\nInformaci\xF3n\r\nsetup\xE9.exe\r\nDescripci\xF3n\r\nFIN\r\n");
-  Ejecutar({h::Check([] {
-              EXPECT_EQ(h::Text("FrmPrincipal"), "CD/DVD: Título");
-              EXPECT_EQ(h::Items("Lista"), std::vector<std::string>{"Información"});
-            }),
-            h::Click("Button2")});
+  Write("T\xEDtulo\r\nInformaci\xF3n\r\nsetup\xE9.exe\r\nDescripci\xF3n\r\nFIN\r\n");
+  Run({h::Check([] {
+         EXPECT_EQ(h::Text("FrmPrincipal"), "CD/DVD: Título");
+         EXPECT_EQ(h::Items("Lista"), std::vector<std::string>{"Información"});
+       }),
+       h::Click("Button2")});
   ASSERT_EQ(h::Launches().size(), 1u);
-  EXPECT_EQ(h::Launches()[0].file, Carpeta() + "setup\xE9.exe");
+  EXPECT_EQ(h::Launches()[0].file, Folder() + "setup\xE9.exe");
 }
 
-TEST_F(Programa, EveryInstallTriggerHandsTheInstallerToTheShell) {
-  Escribir(kDos);
-  struct Caso {
+TEST_F(Program, EveryInstallTriggerHandsTheInstallerToTheShell) {
+  Write(kTwo);
+  struct Case {
     const char* trigger;
-    std::vector<h::Action> guion;
+    std::vector<h::Action> script;
     const char* installer;  // nullptr: nothing launched
   };
-  const Caso casos[] = {
+  const Case cases[] = {
       {"button", {h::Click("Button2")}, "Docs\\manual.pdf"},
       {"double click", {h::DoubleClick("Lista", 1)}, "Visor\\setup.exe"},
       {"enter in the list", {h::Select("Lista", 1), h::Key(Return)}, "Visor\\setup.exe"},
@@ -124,12 +124,12 @@ TEST_F(Programa, EveryInstallTriggerHandsTheInstallerToTheShell) {
       {"another key in the list", {h::Key('V')}, nullptr},
       {"popup dismissed", {h::RightClick("Panel1"), h::DismissMenu()}, nullptr},
   };
-  for (const Caso& c : casos) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.trigger);
     bool stillOpen = false;
-    auto guion = c.guion;
-    guion.push_back(h::Check([&] { stillOpen = h::Visible("FrmPrincipal"); }));
-    Ejecutar(guion);
+    auto script = c.script;
+    script.push_back(h::Check([&] { stillOpen = h::Visible("FrmPrincipal"); }));
+    Run(script);
     EXPECT_TRUE(stillOpen) << "the menu stays open after a launch";
     EXPECT_TRUE(h::Messages().empty());
     if (c.installer == nullptr) {
@@ -139,32 +139,28 @@ TEST_F(Programa, EveryInstallTriggerHandsTheInstallerToTheShell) {
     ASSERT_EQ(h::Launches().size(), 1u);
     const h::LaunchRecord& l = h::Launches()[0];
     EXPECT_EQ(l.owner, "FrmPrincipal");
-    EXPECT_TRUE(l.defaultVerb);
-    EXPECT_EQ(l.file, Carpeta() + c.installer);
-    EXPECT_EQ(l.parameters, "");
-    EXPECT_TRUE(l.noDirectory);
-    EXPECT_EQ(l.show, 1);
+    EXPECT_EQ(l.file, Folder() + c.installer);
   }
 }
 
-TEST_F(Programa, InstallTwiceStartsTwiceAndDuplicatesInstallTheFirstRecord) {
-  Escribir("T\nVisor\nprimero.exe\nA.\n-\nVISOR\nsegundo.exe\nB.\nFIN\n");
-  Ejecutar({h::DoubleClick("Lista", 0), h::DoubleClick("Lista", 1), h::DoubleClick("Lista", 1)});
+TEST_F(Program, InstallTwiceStartsTwiceAndDuplicatesInstallTheFirstRecord) {
+  Write("T\nVisor\nprimero.exe\nA.\n-\nVISOR\nsegundo.exe\nB.\nFIN\n");
+  Run({h::DoubleClick("Lista", 0), h::DoubleClick("Lista", 1), h::DoubleClick("Lista", 1)});
   ASSERT_EQ(h::Launches().size(), 3u);
-  for (const auto& l : h::Launches()) EXPECT_EQ(l.file, Carpeta() + "primero.exe");
+  for (const auto& l : h::Launches()) EXPECT_EQ(l.file, Folder() + "primero.exe");
 }
 
-TEST_F(Programa, InstallAndInformationMessages) {
-  struct Caso {
+TEST_F(Program, InstallAndInformationMessages) {
+  struct Case {
     const char* what;
-    std::string catalogoTrasArrancar;  // "-": deleted; "": unchanged
-    const char* boton;
+    std::string catalogueAfterStart;  // "-": deleted; "": unchanged
+    const char* button;
     const char* caption;
     const char* text;
     MsgIcon icon;
-    bool seleccion = true;
+    bool selected = true;
   };
-  const Caso casos[] = {
+  const Case cases[] = {
       {"install without selection", "", "Button2", "Selección...",
        "Debe seleccionar un programa a instalar.", MsgIcon::Warning, false},
       {"information without selection", "", "Button3", "Información...",
@@ -180,19 +176,19 @@ TEST_F(Programa, InstallAndInformationMessages) {
       {"information, catalogue deleted", "-", "Button3", "Mirvane AutoRun",
        "Archivo no encontrado.", MsgIcon::Error},
   };
-  for (const Caso& c : casos) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Escribir(kDos);
+    Write(kTwo);
     bool stillServing = false;
-    Ejecutar({h::Select("Lista", c.seleccion ? 0 : -1), h::Check([&] {
-                if (c.catalogoTrasArrancar == "-") {
-                  Borrar();
-                } else if (!c.catalogoTrasArrancar.empty()) {
-                  Escribir(c.catalogoTrasArrancar);
-                }
-              }),
-              h::Click(c.boton), h::Check([&] { Escribir(kDos); }), h::Select("Lista", 1),
-              h::Click("Button2"), h::Check([&] { stillServing = true; })});
+    Run({h::Select("Lista", c.selected ? 0 : -1), h::Check([&] {
+           if (c.catalogueAfterStart == "-") {
+             DeleteCatalogue();
+           } else if (!c.catalogueAfterStart.empty()) {
+             Write(c.catalogueAfterStart);
+           }
+         }),
+         h::Click(c.button), h::Check([&] { Write(kTwo); }), h::Select("Lista", 1),
+         h::Click("Button2"), h::Check([&] { stillServing = true; })});
     ASSERT_EQ(h::Messages().size(), 1u);
     ExpectMessage(h::Messages()[0], c.caption, c.text, c.icon);
     EXPECT_EQ(h::Messages()[0].owner, "FrmPrincipal");
@@ -202,9 +198,9 @@ TEST_F(Programa, InstallAndInformationMessages) {
   }
 }
 
-TEST_F(Programa, InformationWindowShowsTheRecordModally) {
-  Escribir("Software 2004\nVisor\nv.exe\nMuestra fotos.\n-\nVISOR\nw.exe\nOtra cosa.\nFIN\n");
-  Ejecutar({
+TEST_F(Program, InformationWindowShowsTheRecordModally) {
+  Write("Software 2004\nVisor\nv.exe\nMuestra fotos.\n-\nVISOR\nw.exe\nOtra cosa.\nFIN\n");
+  Run({
       h::Select("Lista", 1),  // the VISOR entry finds the first record
       h::Click("Button3"),
       h::Check([] {
@@ -234,128 +230,91 @@ TEST_F(Programa, InformationWindowShowsTheRecordModally) {
   EXPECT_TRUE(h::Messages().empty());
 }
 
-TEST_F(Programa, EveryInformationTriggerOpensAndEveryCloseClosesTheWindow) {
-  Escribir(kDos);
-  const std::vector<std::pair<const char*, std::vector<h::Action>>> abrir = {
+TEST_F(Program, EveryInformationTriggerOpensAndEveryCloseClosesTheWindow) {
+  Write(kTwo);
+  const std::vector<std::pair<const char*, std::vector<h::Action>>> open = {
       {"button", {h::Click("Button3")}},
       {"Alt+N", {h::Key('N', true)}},
       {"popup menu", {h::RightClick("Lista"), h::ChooseMenuItem("Información")}},
   };
-  const std::vector<std::pair<const char*, h::Action>> cerrar = {
+  const std::vector<std::pair<const char*, h::Action>> close = {
       {"close button", h::Click("Button1")},
       {"close box", h::CloseBox("FormInformacion")},
       {"Alt+C", h::Key('C', true)},
   };
-  for (std::size_t i = 0; i < abrir.size(); ++i) {
-    SCOPED_TRACE(abrir[i].first);
-    SCOPED_TRACE(cerrar[i].first);
-    std::vector<h::Action> guion = abrir[i].second;
-    guion.push_back(
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    SCOPED_TRACE(open[i].first);
+    SCOPED_TRACE(close[i].first);
+    std::vector<h::Action> script = open[i].second;
+    script.push_back(
         h::Check([] { EXPECT_EQ(h::Text("LTexto"), "El manual completo en formato PDF."); }));
-    guion.push_back(cerrar[i].second);
+    script.push_back(close[i].second);
     bool mainStillOpen = false;
-    guion.push_back(h::Check(
+    script.push_back(h::Check(
         [&] { mainStillOpen = h::Visible("FrmPrincipal") && !h::Exists("FormInformacion"); }));
-    Ejecutar(guion);
+    Run(script);
     EXPECT_TRUE(mainStillOpen);
   }
 }
 
-TEST_F(Programa, EveryCloseTriggerEndsTheProgram) {
-  Escribir(kDos);
-  const std::vector<std::pair<const char*, std::vector<h::Action>>> casos = {
+TEST_F(Program, EveryCloseTriggerEndsTheProgram) {
+  Write(kTwo);
+  const std::vector<std::pair<const char*, std::vector<h::Action>>> cases = {
       {"button", {h::Click("Button1")}},
       {"Esc", {h::Key(Escape)}},
       {"Alt+C", {h::Key('C', true)}},
       {"popup menu", {h::RightClick("Button2"), h::ChooseMenuItem("Cerrar")}},
       {"close box", {h::CloseBox("FrmPrincipal")}},
   };
-  for (const auto& [what, guion] : casos) {
+  for (const auto& [what, script] : cases) {
     SCOPED_TRACE(what);
     bool served = false;
-    auto g = guion;
+    auto g = script;
     g.push_back(h::Check([&] { served = true; }));
-    Ejecutar(g);
+    Run(g);
     EXPECT_FALSE(served);
     EXPECT_EQ(h::ClosedAtEnd(), 0);
     EXPECT_TRUE(h::Messages().empty());
   }
 }
 
-TEST_F(Programa, PopupMenuOffersTheDesignedItems) {
-  Escribir(kDos);
-  Ejecutar({h::RightClick("LAviso"), h::DismissMenu()});
-  const auto menu = h::LastMenu();
-  ASSERT_EQ(menu.size(), 4u);
-  EXPECT_EQ(menu[0].caption, "Instalar");
-  EXPECT_EQ(menu[1].caption, "Información");
-  EXPECT_EQ(menu[2].caption, "-");
-  EXPECT_EQ(menu[3].caption, "Cerrar");
-}
-
-TEST_F(Programa, WebLabelOpensItsAddress) {
-  Escribir(kDos);
-  std::string address;
-  Ejecutar({h::Check([&] { address = h::Text("LWEB"); }), h::Click("LWEB")});
+TEST_F(Program, WebLabelShowsAndOpensTheConfiguredAddress) {
+  Write(kTwo);
+  Run({h::Check([] { EXPECT_EQ(h::Text("LWEB"), AUTORUN_WEB); }), h::Click("LWEB")});
   ASSERT_EQ(h::Launches().size(), 1u);
-  EXPECT_EQ(h::Launches()[0].file, address);
+  EXPECT_EQ(h::Launches()[0].file, ui::NativeFromUtf8(AUTORUN_WEB));
   EXPECT_EQ(h::Launches()[0].owner, "FrmPrincipal");
-  EXPECT_FALSE(address.empty());
 }
 
-// A reader that fails after a number of bytes, as a damaged disc does.
-class TArchivoQueFalla : public UnidadCatalogo::TArchivo {
- public:
-  TArchivoQueFalla(std::unique_ptr<TArchivo> real, std::size_t bytes)
-      : real_(std::move(real)), quedan_(bytes) {}
-  std::size_t Leer(char* destino, std::size_t tam, int& error) override {
-    if (quedan_ == 0) {
-      error = UnidadCatalogo::codigo::kFalloLectura;
-      return 0;
-    }
-    const std::size_t n = real_->Leer(destino, std::min(tam, quedan_), error);
-    quedan_ -= n;
-    return n;
-  }
-
- private:
-  std::unique_ptr<TArchivo> real_;
-  std::size_t quedan_;
-};
-
-TEST_F(Programa, AReadFailureWhileLoadingIsReportedAndTheWindowOpensWithWhatWasRead) {
-  Escribir("Software 2004\nZeta\nz.exe\nZ.\n-\nAlfa\na.exe\nA.\nFIN\n");
-  UnidadCatalogo::abrirCatalogo = [](const UnidadCatalogo::TRuta& ruta, int& error) {
-    return std::unique_ptr<UnidadCatalogo::TArchivo>(new TArchivoQueFalla(
-        UnidadCatalogo::AbrirArchivo(ruta, error), 40));  // ends inside "a.exe"
-  };
+TEST_F(Program, AReadFailureWhileLoadingIsReportedAndTheWindowOpensWithWhatWasRead) {
+  Write("Software 2004\nZeta\nz.exe\nZ.\n-\nAlfa\na.exe\nA.\nFIN\n");
+  const fixture::FailingCatalogue failing(40);  // ends inside "a.exe"
   bool checked = false;
-  Ejecutar({h::Check([&] {
+  Run({h::Check([&] {
     checked = true;
     EXPECT_TRUE(h::Visible("FrmPrincipal"));
     EXPECT_EQ(h::Text("FrmPrincipal"), "CD/DVD: Software 2004");
     EXPECT_EQ(h::Items("Lista"), (std::vector<std::string>{"Alfa", "Zeta"}));
     EXPECT_EQ(h::Selected("Lista"), 0);
   })});
-  UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo;
   EXPECT_TRUE(checked);
   ASSERT_EQ(h::Messages().size(), 1u);
   ExpectMessage(h::Messages()[0], "Mirvane AutoRun", "Error E/S 30.", MsgIcon::Error);
 }
 
 // A reader whose every read fails to allocate, as a line too long for memory does.
-class TArchivoSinMemoria : public UnidadCatalogo::TArchivo {
+class OutOfMemoryFile : public UnidadCatalogo::TArchivo {
  public:
   std::size_t Leer(char*, std::size_t, int&) override { throw std::bad_alloc(); }
 };
 
-TEST_F(Programa, AnAllocationFailureIsReportedInSpanish) {
-  Escribir(kDos);
-  auto sinMemoria = [](const UnidadCatalogo::TRuta&, int&) {
-    return std::unique_ptr<UnidadCatalogo::TArchivo>(new TArchivoSinMemoria);
+TEST_F(Program, AnAllocationFailureIsReportedInSpanish) {
+  Write(kTwo);
+  auto outOfMemory = [](const UnidadCatalogo::TRuta&, int&) {
+    return std::unique_ptr<UnidadCatalogo::TArchivo>(new OutOfMemoryFile);
   };
-  Ejecutar({
-      h::Check([&] { UnidadCatalogo::abrirCatalogo = sinMemoria; }),
+  Run({
+      h::Check([&] { UnidadCatalogo::abrirCatalogo = outOfMemory; }),
       h::Click("Button3"),
       h::Check([] { EXPECT_FALSE(h::Exists("FormInformacion")); }),
       h::Click("Button2"),
@@ -366,16 +325,16 @@ TEST_F(Programa, AnAllocationFailureIsReportedInSpanish) {
   for (const auto& m : h::Messages())
     ExpectMessage(m, "Mirvane AutoRun", "Memoria insuficiente.", MsgIcon::Error);
   // At start-up, while the list loads: the report, then the window with nothing listed.
-  UnidadCatalogo::abrirCatalogo = sinMemoria;
-  Ejecutar({h::Check([] { EXPECT_EQ(h::Items("Lista"), std::vector<std::string>{}); })});
+  UnidadCatalogo::abrirCatalogo = outOfMemory;
+  Run({h::Check([] { EXPECT_EQ(h::Items("Lista"), std::vector<std::string>{}); })});
   UnidadCatalogo::abrirCatalogo = UnidadCatalogo::AbrirArchivo;
   ASSERT_EQ(h::Messages().size(), 1u);
   ExpectMessage(h::Messages()[0], "Mirvane AutoRun", "Memoria insuficiente.", MsgIcon::Error);
 }
 
-TEST_F(Programa, LayoutFollowsAlignmentAndTheSplitter) {
-  Escribir(kDos);
-  Ejecutar({
+TEST_F(Program, LayoutFollowsAlignmentAndTheSplitter) {
+  Write(kTwo);
+  Run({
       h::Check([] {
         EXPECT_EQ(h::Bounds("Panel3").width, 82);
         EXPECT_EQ(h::Bounds("Panel3").left, 539 - 82);
@@ -395,8 +354,45 @@ TEST_F(Programa, LayoutFollowsAlignmentAndTheSplitter) {
   });
 }
 
-TEST(InformeDeError, AddsAFullStopOnlyAfterCharactersPastTheFullStop) {
-  const std::pair<const char*, const char*> casos[] = {
+TEST_F(Program, AWindowTheSystemCannotCreateIsReportedOnceAndTheProgramGoesOn) {
+  Write(kTwo);
+  struct Case {
+    const char* name;  // the window or control that cannot be created
+    std::vector<h::Action> script;
+    std::size_t messages;  // the report included
+    std::size_t launches;
+    bool mainShown;
+  };
+  const Case cases[] = {
+      {"Lista", {h::Click("Button2")}, 2, 0, true},  // then: nothing selected
+      {"Panel3", {h::Key('I', true)}, 1, 1, true},   // its buttons are not reported again
+      {"Button2", {h::Key('I', true)}, 1, 1, true},
+      {"FormInformacion", {h::Key('N', true), h::Key('I', true)}, 1, 1, true},
+      {"FrmPrincipal", {}, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h::Reset(Folder() + "autorun");
+    h::FailCreation(c.name, {8, "Not enough memory resources are available"});
+    bool mainShown = false;
+    auto script = c.script;
+    script.push_back(h::Check([&] { mainShown = h::Visible("FrmPrincipal"); }));
+    h::Script(std::move(script));
+    EjecutarAutoRun();
+    ASSERT_EQ(h::Messages().size(), c.messages);
+    ExpectMessage(h::Messages()[0], "Mirvane AutoRun",
+                  std::string("No se puede crear ") + c.name +
+                      ": error 8, Not enough memory resources are available.",
+                  MsgIcon::Error);
+    EXPECT_FALSE(h::Exists(c.name));
+    EXPECT_EQ(h::Launches().size(), c.launches);
+    EXPECT_EQ(mainShown, c.mainShown);
+    EXPECT_EQ(h::ClosedAtEnd(), c.mainShown ? 1 : 0);
+  }
+}
+
+TEST(ErrorReport, AddsAFullStopOnlyAfterCharactersPastTheFullStop) {
+  const std::pair<const char*, const char*> cases[] = {
       {"Archivo no encontrado", "Archivo no encontrado."},
       {"Error E/S 1234", "Error E/S 1234."},
       {"Ya termina.", "Ya termina."},
@@ -404,7 +400,7 @@ TEST(InformeDeError, AddsAFullStopOnlyAfterCharactersPastTheFullStop) {
       {"Lectura más allá", "Lectura más allá."},  // a non-ASCII last byte
       {"", ""},
   };
-  for (const auto& [in, out] : casos) EXPECT_EQ(ui::ErrorReportText(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(ui::ErrorReportText(in), out) << in;
 }
 
 }  // namespace

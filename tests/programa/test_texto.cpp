@@ -8,7 +8,7 @@ namespace {
 using ui::text::Utf8FromCatalogueBytes;
 using ui::text::Utf8FromUtf16;
 
-TEST(Texto, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
+TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
   const std::pair<std::string, std::string> casos[] = {
       {"Visor", "Visor"},
       {"Informaci\xC3\xB3n", "Informaci\xC3\xB3n"},      // already UTF-8
@@ -22,7 +22,7 @@ TEST(Texto, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
   for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogueBytes(in), out) << in;
 }
 
-TEST(Texto, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
+TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
   EXPECT_EQ(Utf8FromUtf16(u"E:\\men\u00FA\\"), "E:\\men\xC3\xBA\\");
   EXPECT_EQ(Utf8FromUtf16(u"\u65E5\U0001F4BF"), "\xE6\x97\xA5\xF0\x9F\x92\xBF");
   EXPECT_EQ(Utf8FromUtf16(std::u16string{u'a', 0xD800, u'b'}),

@@ -366,7 +366,7 @@ struct Program {
   HWND main = nullptr;
   HWND list = nullptr;
 
-  bool Start(const std::wstring& exe) {
+  bool Start() {
     const std::wstring cmd = L"\"" + dir + L"autorun.exe\"";
     std::wstring line = cmd;
     STARTUPINFOW si{};
@@ -375,7 +375,6 @@ struct Program {
                         nullptr, dir.c_str(), &si, &pi)) {
       return false;
     }
-    (void)exe;
     return true;
   }
   bool Exited(DWORD ms = 10000) const { return WaitForSingleObject(pi.hProcess, ms) == 0; }
@@ -492,7 +491,7 @@ struct Scenario {
   void (*run)(Program&);
 };
 
-void Lista(Program& p) {
+void List(Program& p) {
   CheckEq(Text(p.main), L"CD/DVD: Utilidades 2004", "caption");
   const std::vector<std::wstring> want = {L"Alfa", L"Ñandú", L"Visor de fotos", L"Visor de fotos",
                                           L"Zeta"};
@@ -584,7 +583,7 @@ void Lista(Program& p) {
   Check(p.Exited(), "Esc closes the window and ends the program");
 }
 
-void Instalar(Program& p) {
+void Install(Program& p) {
   Foreground(p.main);
   Click(Centre(Child(p.main, L"Button", L"&Instalar")));
   p.CheckLaunch(1, L"Alfa\\setup.exe", "a click on Instalar");
@@ -618,7 +617,7 @@ void Instalar(Program& p) {
   Check(p.Launches().size() == 6, "nothing else was launched");
 }
 
-void Informacion(Program& p) {
+void Information(Program& p) {
   Foreground(p.main);
   Keys({VK_END});
   WaitFor([&] { return ListSelected(p.list) == 4; });
@@ -684,7 +683,7 @@ void Informacion(Program& p) {
   Check(p.Exited(), "Alt+F4 on the main window ends the program");
 }
 
-void Mensajes(Program& p) {
+void Messages(Program& p) {
   Foreground(p.main);
   SendMessageW(p.list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   Click(Centre(Child(p.main, L"Button", L"&Instalar")));
@@ -724,14 +723,14 @@ void Mensajes(Program& p) {
   Check(p.Exited(), "a click on Cerrar ends the program");
 }
 
-void SinCatalogo(Program& p) {
+void NoCatalogue(Program& p) {
   CheckMessage(p, L"Fichero no encontrado...",
                L"No existe el fichero de información: \r\r" + p.dir + L"info.txt", L"error",
                "a missing catalogue");
   Check(p.Exited(), "then the program ends");
 }
 
-void CatalogoVacio(Program& p) {
+void EmptyCatalogue(Program& p) {
   CheckMessage(p, L"Fichero vacío...",
                L"El fichero de información está vacío: \r\r" + p.dir + L"info.txt", L"error",
                "an empty title line");
@@ -862,7 +861,7 @@ bool Answers(HWND h, DWORD ms) {
   return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &unused) != 0;
 }
 
-void Descripcion(Program& p) {
+void DescriptionTimes(Program& p) {
   wchar_t env[32] = {};
   const DWORD busy =
       1000 * (GetEnvironmentVariableW(L"AUTORUN_BUSY_SECONDS", env, 32) ? _wtoi(env) : 60);
@@ -925,7 +924,7 @@ Selection GetSelection(HWND edit) {
 // A description of a mebibyte, one line of words: the window opens and the program answers again
 // (within a deadline meant only to catch a hang), the text is whole and wraps, its end is
 // reachable, and its lines are broken again when the window narrows.
-void DescripcionLarga(Program& p) {
+void LongDescriptionShown(Program& p) {
   constexpr DWORD kHang = 60000;
   Foreground(p.main);
   Keys({VK_MENU, 'N'});
@@ -1004,7 +1003,7 @@ void DescripcionLarga(Program& p) {
 }
 
 // Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
-void Capturas(Program& p) {
+void Screenshots(Program& p) {
   wchar_t dir[1024] = {};
   GetEnvironmentVariableW(L"AUTORUN_SHOTS", dir, 1024);
   const std::wstring out = dir;
@@ -1026,16 +1025,16 @@ void Capturas(Program& p) {
 }
 
 const Scenario kScenarios[] = {
-    {"lista", kCatalogue.c_str(), Lista},
-    {"instalar", kCatalogue.c_str(), Instalar},
-    {"informacion", kCatalogue.c_str(), Informacion},
-    {"mensajes", kCatalogue.c_str(), Mensajes},
-    {"sin-catalogo", nullptr, SinCatalogo},
-    {"capturas", kCatalogue.c_str(), Capturas},
+    {"list", kCatalogue.c_str(), List},
+    {"install", kCatalogue.c_str(), Install},
+    {"information", kCatalogue.c_str(), Information},
+    {"messages", kCatalogue.c_str(), Messages},
+    {"no-catalogue", nullptr, NoCatalogue},
+    {"screenshots", kCatalogue.c_str(), Screenshots},
     {"soak", kCatalogue.c_str(), Soak},
-    {"descripcion", "", Descripcion},
-    {"descripcion-larga", "", DescripcionLarga},
-    {"catalogo-vacio", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", CatalogoVacio},
+    {"description", "", DescriptionTimes},
+    {"long-description", "", LongDescriptionShown},
+    {"empty-catalogue", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", EmptyCatalogue},
 };
 
 }  // namespace
@@ -1058,8 +1057,8 @@ int wmain(int argc, wchar_t** argv) {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
   // Ω lies outside the ANSI code page.
-  p.dir = std::wstring(tmp) + L"disco Ω " + argv[1] + L"\\";
-  p.log = std::wstring(tmp) + L"lanzamientos " + argv[1] + L".txt";
+  p.dir = std::wstring(tmp) + L"disc Ω " + argv[1] + L"\\";
+  p.log = std::wstring(tmp) + L"launches " + argv[1] + L".txt";
   CreateDirectoryW(p.dir.c_str(), nullptr);
   DeleteFileW(p.log.c_str());
   DeleteFileW((p.dir + L"info.txt").c_str());
@@ -1071,8 +1070,8 @@ int wmain(int argc, wchar_t** argv) {
     CopyFileW(argv[3], path.c_str(), FALSE);
   }
   if (s->catalogue != nullptr) {
-    WriteFileBytes(p.dir + L"info.txt", s->run == Descripcion ? LongCatalogue(BenchmarkBytes())
-                                        : s->run == DescripcionLarga
+    WriteFileBytes(p.dir + L"info.txt", s->run == DescriptionTimes ? LongCatalogue(BenchmarkBytes())
+                                        : s->run == LongDescriptionShown
                                             ? LongCatalogue(kLongDescription)
                                             : s->catalogue);
   }
@@ -1081,11 +1080,11 @@ int wmain(int argc, wchar_t** argv) {
   // The pointer waits in a corner, away from where the windows open: a window that opens under
   // it would get the pointer's old place reported after the driver has moved it.
   MoveTo({0, 0});
-  if (!p.Start(argv[2])) {
+  if (!p.Start()) {
     Check(false, "autorun.exe starts");
     return 1;
   }
-  if (s->catalogue != nullptr && name != "catalogo-vacio") {
+  if (s->catalogue != nullptr && name != "empty-catalogue") {
     Check(p.WaitMain(), "the main window shows with its list loaded");
   }
   if (failures == 0) s->run(p);

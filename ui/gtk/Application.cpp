@@ -265,4 +265,8 @@ NativeString NativeFromUtf8(const std::string& text) {
   return text;
 }
 
+SystemError LastError() {
+  return {};  // GTK's creation functions do not fail: they end the process when memory runs out
+}
+
 }  // namespace ui::platform

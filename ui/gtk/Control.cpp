@@ -212,11 +212,6 @@ void SetText(Handle h, const std::string& utf8) {
   }
 }
 
-std::string GetText(Handle h) {
-  if (!h->isForm && h->kind == ControlKind::Memo) return GetMemoText(h);
-  return h->text;
-}
-
 Size MeasureText(Handle h, const std::string& text) {
   PangoLayout* layout = gtk_widget_create_pango_layout(h->inner, nullptr);
   PangoFontDescription* font = FontDescription(h->font);

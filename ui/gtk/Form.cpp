@@ -210,8 +210,4 @@ void SetEnabled(Handle form, bool enabled) {
   FormOf(form)->enabled = enabled;
 }
 
-Size ClientSize(Handle form) {
-  return FormOf(form)->clientSize;
-}
-
 }  // namespace ui::platform

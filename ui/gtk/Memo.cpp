@@ -78,14 +78,4 @@ void SetMemoText(NativeControl* c, const std::string& text) {
   gtk_text_buffer_place_cursor(b, &start);
 }
 
-std::string GetMemoText(NativeControl* c) {
-  GtkTextBuffer* b = gtk_text_view_get_buffer(GTK_TEXT_VIEW(c->inner));
-  GtkTextIter start, end;
-  gtk_text_buffer_get_bounds(b, &start, &end);
-  gchar* t = gtk_text_buffer_get_text(b, &start, &end, TRUE);
-  std::string out = t ? t : "";
-  g_free(t);
-  return out;
-}
-
 }  // namespace ui::gtk

@@ -45,7 +45,7 @@ struct ui::NativeControl {
   GtkWidget* filler = nullptr;
 
   std::string text;
-  TFontSpec font;
+  FontSpec font;
   TColor color = clDefault;
   TBevel bevel = TBevel::bvNone;
   TCursor cursor = TCursor::crDefault;
@@ -125,10 +125,10 @@ void AddCss(GtkWidget* w, const std::string& selectors, const std::string& decla
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
 std::string CssColor(TColor c);  // empty for the theme's own colour
-std::string CssFont(const TFontSpec& f);
+std::string CssFont(const FontSpec& f);
 // Cairo colour from a TColor that is not the theme's own; false for the theme's colour.
 bool RgbOf(TColor c, double& r, double& g, double& b);
-PangoFontDescription* FontDescription(const TFontSpec& f);
+PangoFontDescription* FontDescription(const FontSpec& f);
 
 // Keys.cpp: the keyboard.
 
@@ -169,7 +169,6 @@ void SetButtonText(NativeControl* c, const std::string& text);
 void SetLabelText(NativeControl* c, const std::string& text);
 void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);
-std::string GetMemoText(NativeControl* c);
 
 // Form.cpp. Forgets a form that is going: no other form stays its transient child.
 void DestroyForm(FormNative* form);

@@ -1,48 +1,18 @@
-#include "Headless.h"
-
+// The in-memory platform: every window and control kept in memory, input coming from the test's
+// script (Script.h), what is on screen open to the test (Inspect.h).
+//
+// The list box's collation stands in for a native one: case-insensitive over ASCII letters, then
+// byte order; an entry equal to existing ones goes after them.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <memory>
 
+#include "State.h"
 #include "Text.h"
 
-struct ui::NativeControl {
-  bool isForm = false;
-  std::string name;
-  NativeControl* form = nullptr;  // itself, for a form
-  NativeControl* parent = nullptr;
-  EventSink* sink = nullptr;
-  ControlSpec desc;
-  FormSpec formSpec;
-  std::string text;
-  Rect bounds;
-  bool visible = false;
-  bool enabled = true;
-  bool centred = false;
-  NativeControl* lastFocus = nullptr;  // forms: the control to focus when it becomes active
-  std::vector<std::string> items;
-  int selected = -1;
-};
-
 namespace ui {
-namespace {
-
-struct State {
-  std::vector<std::unique_ptr<NativeControl>> controls;  // oldest first
-  NativeControl* focus = nullptr;
-  NativeString exePath;
-  std::deque<headless::Action> script;
-  std::vector<headless::MessageRecord> messages;
-  std::vector<headless::LaunchRecord> launches;
-  std::vector<MenuItemSpec> lastMenu;
-  bool inPopup = false;
-  int popupChoice = -2;
-  int dropped = 0;
-  int closedAtEnd = 0;
-};
+namespace headless {
 
 State& S() {
   static State state;
@@ -92,6 +62,17 @@ void RefocusActive() {
   S().focus = f != nullptr ? f->lastFocus : nullptr;
 }
 
+}  // namespace headless
+
+namespace {
+
+using headless::ActiveForm;
+using headless::Fail;
+using headless::Focus;
+using headless::RefocusActive;
+using headless::S;
+using headless::TakesInput;
+
 int Collate(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -103,190 +84,7 @@ int Collate(const std::string& a, const std::string& b) {
   return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
 }
 
-headless::Action Dropping(NativeControl* (*find)(const std::string&), const std::string& name,
-                          std::function<void(NativeControl*)> act) {
-  return [find, name, act = std::move(act)] {
-    NativeControl* c = find(name);
-    if (!TakesInput(c)) {
-      ++S().dropped;
-      return;
-    }
-    act(c);
-  };
-}
-
 }  // namespace
-
-namespace headless {
-
-void Reset(const NativeString& executablePath) {
-  S() = State{};
-  S().exePath = executablePath;
-}
-
-void Script(std::vector<Action> actions) {
-  for (auto& a : actions) S().script.push_back(std::move(a));
-}
-
-const std::vector<MessageRecord>& Messages() {
-  return S().messages;
-}
-const std::vector<LaunchRecord>& Launches() {
-  return S().launches;
-}
-int Dropped() {
-  return S().dropped;
-}
-int ClosedAtEnd() {
-  return S().closedAtEnd;
-}
-
-Action Click(const std::string& control) {
-  return Dropping(Find, control, [](NativeControl* c) {
-    if (c->desc.kind == ControlKind::Button) Focus(c);
-    c->sink->OnNativeClick();
-  });
-}
-
-Action Select(const std::string& list, int index) {
-  return Dropping(Find, list, [index](NativeControl* c) {
-    Focus(c);
-    c->selected = index;
-  });
-}
-
-Action DoubleClick(const std::string& list, int index) {
-  return Dropping(Find, list, [index](NativeControl* c) {
-    Focus(c);
-    c->selected = index;
-    c->sink->OnNativeDblClick();
-  });
-}
-
-Action Key(int key, bool alt, bool shift) {
-  return [key, alt, shift] {
-    NativeControl* target = S().focus;
-    if (target == nullptr) target = ActiveForm();
-    if (target == nullptr || !TakesInput(target)) {
-      ++S().dropped;
-      return;
-    }
-    if (target->sink->OnNativeKey(KeyEvent{key, alt, shift, false})) return;
-    // What the native controls do with keys nobody consumed.
-    constexpr int kUp = 0x26, kDown = 0x28;
-    switch (target->desc.kind) {
-      case ControlKind::ListBox:
-        if (key == kDown && target->selected + 1 < static_cast<int>(target->items.size())) {
-          ++target->selected;
-        } else if (key == kUp && target->selected > 0) {
-          --target->selected;
-        }
-        break;
-      case ControlKind::Memo:
-        if (key == vk::Return) target->text += "\r\n";
-        break;
-      case ControlKind::Button:
-        if (key == vk::Space && !target->isForm) target->sink->OnNativeClick();
-        break;
-      default:
-        break;
-    }
-  };
-}
-
-Action RightClick(const std::string& control) {
-  return Dropping(Find, control, [](NativeControl* c) {
-    c->sink->OnNativeContextMenu({c->bounds.left + 5, c->bounds.top + 5});
-  });
-}
-
-Action ChooseMenuItem(const std::string& caption) {
-  return [caption] {
-    if (!S().inPopup) Fail("no popup menu is open to choose " + caption + " from");
-    const auto& m = S().lastMenu;
-    auto it = std::find_if(m.begin(), m.end(),
-                           [&](const MenuItemSpec& i) { return i.caption == caption; });
-    if (it == m.end()) Fail("the popup menu has no item " + caption);
-    S().popupChoice = static_cast<int>(it - m.begin());
-  };
-}
-
-Action DismissMenu() {
-  return [] {
-    if (!S().inPopup) Fail("no popup menu is open to dismiss");
-    S().popupChoice = -1;
-  };
-}
-
-Action CloseBox(const std::string& form) {
-  return Dropping(Find, form, [](NativeControl* f) { f->sink->OnNativeClose(); });
-}
-
-Action Type(const std::string& memo, const std::string& text) {
-  return Dropping(Find, memo, [text](NativeControl* c) {
-    Focus(c);
-    c->text = text;
-  });
-}
-
-Action Drag(const std::string& splitter, int dx) {
-  return Dropping(Find, splitter, [dx](NativeControl* c) {
-    const Point p{500, 100};
-    c->sink->OnNativeMouse(MouseAction::Down, p);
-    c->sink->OnNativeMouse(MouseAction::Move, {p.x + dx / 2, p.y});
-    c->sink->OnNativeMouse(MouseAction::Move, {p.x + dx, p.y});
-    c->sink->OnNativeMouse(MouseAction::Up, {p.x + dx, p.y});
-  });
-}
-
-Action Check(std::function<void()> check) {
-  return check;
-}
-
-bool Exists(const std::string& name) {
-  return FindOrNull(name) != nullptr;
-}
-std::string Text(const std::string& name) {
-  return Find(name)->text;
-}
-std::vector<std::string> Items(const std::string& list) {
-  return Find(list)->items;
-}
-int Selected(const std::string& list) {
-  return Find(list)->selected;
-}
-bool Visible(const std::string& form) {
-  return Find(form)->visible;
-}
-bool Enabled(const std::string& form) {
-  return Find(form)->enabled;
-}
-std::string Focused() {
-  return S().focus != nullptr ? S().focus->name : std::string();
-}
-Rect Bounds(const std::string& name) {
-  return Find(name)->bounds;
-}
-std::string Hint(const std::string& name) {
-  return Find(name)->desc.hint;
-}
-TCursor Cursor(const std::string& name) {
-  return Find(name)->desc.cursor;
-}
-ControlSpec SpecOf(const std::string& name) {
-  return Find(name)->desc;
-}
-FormSpec FormSpecOf(const std::string& form) {
-  return Find(form)->formSpec;
-}
-std::vector<MenuItemSpec> LastMenu() {
-  return S().lastMenu;
-}
-bool Centred(const std::string& form) {
-  return Find(form)->centred;
-}
-
-}  // namespace headless
 
 namespace platform {
 
@@ -296,28 +94,39 @@ double DesignScale() {
   return 1.0;
 }
 
-Handle CreateForm(const FormSpec& desc, EventSink* sink) {
+namespace {
+// Whether the test has this creation fail.
+bool CreationFails(const std::string& name) {
+  if (name.empty() || name != S().failingName) return false;
+  S().failingName.clear();
+  S().lastError = S().failure;
+  return true;
+}
+}  // namespace
+
+Handle CreateForm(const FormSpec& spec, EventSink* sink) {
+  if (CreationFails(spec.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
   c->isForm = true;
-  c->name = desc.name;
+  c->name = spec.name;
   c->form = c.get();
   c->sink = sink;
-  c->formSpec = desc;
-  c->text = desc.caption;
-  c->bounds = {0, 0, desc.clientSize.cx, desc.clientSize.cy};
+  c->text = spec.caption;
+  c->bounds = {0, 0, spec.clientSize.cx, spec.clientSize.cy};
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink) {
-  if (form == nullptr || !form->isForm) Fail("control " + desc.name + " without a form");
+Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
+  if (form == nullptr || !form->isForm) Fail("control " + spec.name + " without a form");
+  if (CreationFails(spec.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
-  c->name = desc.name;
+  c->name = spec.name;
   c->form = form;
   c->parent = parent != nullptr ? parent : form;
   c->sink = sink;
-  c->desc = desc;
-  c->text = desc.caption;
+  c->kind = spec.kind;
+  c->text = spec.caption;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
@@ -336,14 +145,8 @@ void Destroy(Handle h) {
 void SetBounds(Handle h, Rect r) {
   h->bounds = r;
 }
-Size ClientSize(Handle form) {
-  return {form->bounds.width, form->bounds.height};
-}
 void SetText(Handle h, const std::string& text) {
   h->text = text;
-}
-std::string GetText(Handle h) {
-  return h->text;
 }
 
 Size MeasureText(Handle, const std::string& text) {
@@ -436,8 +239,11 @@ void MessageBox(Handle owner, const std::string& caption, const std::string& tex
 }
 
 void ShellExecute(const ShellRequest& r) {
-  S().launches.push_back({r.owner != nullptr ? r.owner->name : std::string(), r.verb == nullptr,
-                          r.file, r.parameters, r.directory == nullptr, r.show});
+  S().launches.push_back({r.owner != nullptr ? r.owner->name : std::string(), r.file});
+}
+
+SystemError LastError() {
+  return S().lastError;
 }
 
 NativeString ExecutablePath() {

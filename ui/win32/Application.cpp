@@ -197,11 +197,8 @@ void ShellExecute(const ShellRequest& r) {
         reinterpret_cast<void*>(GetProcAddress(SystemLibrary(L"shell32.dll"), "ShellExecuteW")));
   }();
   if (shellExecute == nullptr) return;
-  const std::wstring verb = r.verb != nullptr ? win32::Wide(r.verb) : std::wstring();
-  const std::wstring parameters = win32::Wide(r.parameters);
-  shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr,
-               r.verb != nullptr ? verb.c_str() : nullptr, r.file.c_str(), parameters.c_str(),
-               r.directory != nullptr ? r.directory->c_str() : nullptr, r.show);
+  shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr, nullptr, r.file.c_str(), L"", nullptr,
+               SW_SHOWNORMAL);
 }
 
 }  // namespace ui::platform

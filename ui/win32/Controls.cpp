@@ -19,12 +19,6 @@ namespace ui::platform {
 
 using namespace ui::win32;
 
-Size ClientSize(Handle form) {
-  RECT rc{};
-  GetClientRect(form->hwnd, &rc);
-  return {rc.right - rc.left, rc.bottom - rc.top};
-}
-
 void SetText(Handle h, const std::string& text) {
   if (h->hwnd == nullptr) return;
   if (!h->isForm && h->kind == ControlKind::Memo) {
@@ -32,15 +26,6 @@ void SetText(Handle h, const std::string& text) {
     return;
   }
   SetWindowTextW(h->hwnd, Wide(text).c_str());
-}
-
-std::string GetText(Handle h) {
-  if (h->hwnd == nullptr) return {};
-  if (!h->isForm && h->kind == ControlKind::Memo) return Utf8(GetMemoText(h));
-  const int n = GetWindowTextLengthW(h->hwnd);
-  std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
-  w.resize(static_cast<std::size_t>(GetWindowTextW(h->hwnd, w.data(), n + 1)));
-  return Utf8(w);
 }
 
 }  // namespace ui::platform

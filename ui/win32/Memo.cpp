@@ -263,14 +263,6 @@ void SetMemoText(NativeControl* control, const std::wstring& text) {
   ShowMemoText(memo, w);
 }
 
-std::wstring GetMemoText(const NativeControl* control) {
-  const auto* memo = static_cast<const NativeMemo*>(control);
-  std::wstring w = memo->holding ? memo->heldText : WindowText(memo->hwnd);
-  if (memo->softBreaks) w = WithoutSoftBreaks(w);
-  std::erase(w, L'\r');
-  return w;
-}
-
 NativeControl* CreateMemo(HWND parent, const ControlSpec& desc) {
   // No scroll bars; without ES_AUTOHSCROLL the lines wrap at the right edge.
   DWORD style = WS_CHILD | WS_VISIBLE | (desc.tabStop ? WS_TABSTOP : 0) | ES_MULTILINE |

@@ -52,4 +52,17 @@ NativeString NativeFromUtf8(const std::string& text) {
   return win32::Wide(text);
 }
 
+SystemError LastError() {
+  const DWORD number = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring w(text != nullptr ? text : L"", n);
+  if (text != nullptr) LocalFree(text);
+  // The system's text ends its sentence and its line; the error report ends it its own way.
+  w.erase(w.find_last_not_of(L"\r\n .") + 1);
+  return {static_cast<int>(number), win32::Utf8(w)};
+}
+
 }  // namespace ui::platform

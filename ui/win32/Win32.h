@@ -75,15 +75,14 @@ std::string Utf8(std::wstring_view wide);
 // An edit control breaks lines at CR LF only.
 std::wstring WithCrLf(const std::wstring& s);
 
-// The text of a memo, in and out, with LF line ends outside (Memo.cpp).
+// Sets a memo's text, with LF line ends (Memo.cpp).
 void SetMemoText(NativeControl* memo, const std::wstring& text);
-std::wstring GetMemoText(const NativeControl* memo);
 
 // GDI objects (Gdi.cpp). Brushes, fonts and icons live as long as the process; a handful are
 // ever made.
 COLORREF ColorRef(TColor c);
 HBRUSH SolidBrush(COLORREF c);
-HFONT Font(const TFontSpec& desc);
+HFONT Font(const FontSpec& desc);
 HICON Icon(int id, int cx, int cy);
 // Gives a window the big and the small icon of a resource.
 void SetIcons(HWND h, int id);

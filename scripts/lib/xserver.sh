@@ -1,0 +1,28 @@
+# Starting an X server of a script's own (Xvfb), for the scripts, the tests and the benchmarks.
+# Source it.
+
+# Starts Xvfb on the first free display number from FIRST to LAST and waits until its socket is
+# there; exports DISPLAY and sets XVFB_PID. Returns 1 when no server could be started. The caller
+# stops the server (kill "$XVFB_PID"), usually from its EXIT trap.
+#   start_xvfb FIRST LAST
+start_xvfb() {
+  local n i
+  for n in $(seq "$1" "$2"); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for i in $(seq 200); do
+      [[ -e /tmp/.X11-unix/X$n ]] && break
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [[ -e /tmp/.X11-unix/X$n ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    # Another server took the number meanwhile, or this one died: try the next.
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  return 1
+}

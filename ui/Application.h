@@ -1,0 +1,66 @@
+// The application object: the forms it owns, the main loop, message boxes, the general error
+// report and the shell.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+namespace ui {
+
+class TForm;
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  // The running executable's full path.
+  NativeString ExeName() const { return platform::ExecutablePath(); }
+  void SetTitle(const std::string& title);
+
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <class F>
+  void CreateForm(F*& reference) {
+    reference = new F(this);
+    if (mainForm_ == nullptr) mainForm_ = reference;
+  }
+  TForm* MainForm() const { return mainForm_; }
+  // Shows the main form and serves events until the program is to end.
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+  void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon);
+  // The general error report: the error's text, with a full stop added when its last character
+  // comes after '.', in a box with the error icon and the application's title. Handlers report
+  // the errors they meet through it.
+  void ShowError(const std::string& message);
+  // The same for an exception; a failed allocation says so in Spanish.
+  void ShowException(const std::exception& e);
+  // Runs a handler; an exception that leaves it goes to the general error report. (The Windows
+  // program is built without exceptions: there the standard library's failures end the process
+  // after the same report.)
+  void Guard(const std::function<void()>& handler);
+  void ShellExecute(const NativeString& file);
+
+  TForm* ActiveForm() const;
+  std::vector<TForm*> Forms() const;
+
+ private:
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The live application object; set while a TApplication exists.
+extern TApplication* Application;
+
+// The general error report's text for an error message.
+std::string ErrorReportText(const std::string& message);
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+#include "Design.h"
+
+namespace ui {
+
+void ApplyDesign(TForm* form, const TFormDesign& d) {
+  form->Name = d.name;
+  form->SetCaption(d.caption);
+  form->Bounds = {0, 0, detail::Scaled(d.clientSize.cx), detail::Scaled(d.clientSize.cy)};
+  form->Position = d.position;
+  form->Icons = d.icons;
+  form->Color = d.color;
+  form->Font = d.font;
+  form->ParentFont = false;
+  form->IconId = d.iconId;
+  for (const TControlDesign& r : d.controls) {
+    TControl* c = detail::NewControl(r.kind, form);
+    c->Name = r.name;
+    detail::ApplyControl(form, c, r);
+  }
+  if (d.popupMenu != nullptr) {
+    auto* menu = new TPopupMenu(form);
+    menu->Name = d.popupMenu;
+    for (const TMenuItemDesign& item : d.popupItems) {
+      auto* mi = new TMenuItem(form);
+      mi->Name = item.name;
+      mi->Caption = item.caption;
+      if (item.onClick) mi->OnClick = item.onClick.For(form);
+      menu->Items.push_back(mi);
+    }
+    form->PopupMenu = menu;
+  }
+  if (d.onCreate) form->OnCreate = d.onCreate.For(form);
+  if (d.onShow) form->OnShow = d.onShow.For(form);
+  form->CreateHandle();
+}
+
+namespace detail {
+
+TControl* NewControl(ControlKind kind, TComponent* owner) {
+  switch (kind) {
+    case ControlKind::Panel:
+      return new TPanel(owner);
+    case ControlKind::ListBox:
+      return new TListBox(owner);
+    case ControlKind::Button:
+      return new TButton(owner);
+    case ControlKind::Label:
+      return new TLabel(owner);
+    case ControlKind::Memo:
+      return new TMemo(owner);
+    case ControlKind::Splitter:
+      return new TSplitter(owner);
+  }
+  std::__throw_logic_error("unknown control kind");
+}
+
+void ApplyControl(TForm* form, TControl* c, const TControlDesign& design) {
+  TWinControl* p = form;
+  if (design.parent != nullptr) {
+    p = dynamic_cast<TWinControl*>(form->FindComponent(design.parent));
+    if (p == nullptr) std::__throw_logic_error(("parent not designed before " + c->Name).c_str());
+  }
+  c->SetParent(p);
+  c->Apply(design, form);
+}
+
+}  // namespace detail
+
+void TControl::Apply(const TControlDesign& d, TForm* form) {
+  Align = d.align;
+  Bounds = detail::Scaled(d.bounds);
+  SetCaption(d.caption != nullptr ? d.caption : "");
+  if (d.font != nullptr) {
+    Font = *d.font;
+    ParentFont = false;
+  }
+  Color = d.color;
+  if (d.hint != nullptr) {
+    Hint = d.hint;
+    ShowHint = true;
+  }
+  Cursor = d.cursor;
+  TabOrder = d.tabOrder;
+  if (d.onClick) OnClick = d.onClick.For(form);
+}
+
+void TPanel::Apply(const TControlDesign& d, TForm* form) {
+  TWinControl::Apply(d, form);
+  BevelOuter = d.bevel;
+  Alignment = d.alignment;
+}
+
+void TButton::Apply(const TControlDesign& d, TForm* form) {
+  TControl::Apply(d, form);
+  Cancel = d.cancel;
+}
+
+void TLabel::Apply(const TControlDesign& d, TForm* form) {
+  TControl::Apply(d, form);
+  Alignment = d.alignment;
+  AutoSize = d.autoSize;
+}
+
+void TListBox::Apply(const TControlDesign& d, TForm* form) {
+  TControl::Apply(d, form);
+  BorderStyle = d.border;
+  if (d.onDblClick) OnDblClick = d.onDblClick.For(form);
+  if (d.onKeyPress) OnKeyPress = d.onKeyPress.For(form);
+}
+
+void TMemo::Apply(const TControlDesign& d, TForm* form) {
+  TControl::Apply(d, form);
+  BorderStyle = d.border;
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+#include "Inspect.h"
+
+#include "State.h"
+
+namespace ui::headless {
+
+const std::vector<MessageRecord>& Messages() {
+  return S().messages;
+}
+const std::vector<LaunchRecord>& Launches() {
+  return S().launches;
+}
+int Dropped() {
+  return S().dropped;
+}
+int ClosedAtEnd() {
+  return S().closedAtEnd;
+}
+
+bool Exists(const std::string& name) {
+  return FindOrNull(name) != nullptr;
+}
+std::string Text(const std::string& name) {
+  return Find(name)->text;
+}
+std::vector<std::string> Items(const std::string& list) {
+  return Find(list)->items;
+}
+int Selected(const std::string& list) {
+  return Find(list)->selected;
+}
+bool Visible(const std::string& form) {
+  return Find(form)->visible;
+}
+bool Enabled(const std::string& form) {
+  return Find(form)->enabled;
+}
+std::string Focused() {
+  return S().focus != nullptr ? S().focus->name : std::string();
+}
+Rect Bounds(const std::string& name) {
+  return Find(name)->bounds;
+}
+bool Centred(const std::string& form) {
+  return Find(form)->centred;
+}
+
+}  // namespace ui::headless

@@ -1,0 +1,46 @@
+// What a test can see of the in-memory platform: the windows and controls on screen, and the
+// records of what the program asked of the system.
+//
+// Message boxes are answered with OK at once and recorded with their owner, caption, text and
+// icon; shell launches are recorded with their owner and file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace ui::headless {
+
+struct MessageRecord {
+  std::string owner;  // the owning form's name, empty for none
+  std::string caption;
+  std::string text;
+  MsgIcon icon;
+};
+
+struct LaunchRecord {
+  std::string owner;
+  NativeString file;
+};
+
+const std::vector<MessageRecord>& Messages();
+const std::vector<LaunchRecord>& Launches();
+// Actions dropped because their window took no input.
+int Dropped();
+// Windows closed because the script ran out.
+int ClosedAtEnd();
+
+// What is on screen now.
+bool Exists(const std::string& name);
+std::string Text(const std::string& name);  // caption, window text or memo text (UTF-8)
+std::vector<std::string> Items(const std::string& list);
+int Selected(const std::string& list);
+bool Visible(const std::string& form);
+bool Enabled(const std::string& form);
+std::string Focused();
+Rect Bounds(const std::string& name);
+// A form's centring state: true when it was asked to centre the first time it was shown.
+bool Centred(const std::string& form);
+
+}  // namespace ui::headless

@@ -1,0 +1,61 @@
+// The in-memory platform's state, shared by the platform and the test side.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Inspect.h"
+#include "Script.h"
+#include "platform.h"
+
+struct ui::NativeControl {
+  bool isForm = false;
+  std::string name;
+  NativeControl* form = nullptr;  // itself, for a form
+  NativeControl* parent = nullptr;
+  EventSink* sink = nullptr;
+  ControlKind kind = ControlKind::Panel;
+  std::string text;
+  Rect bounds;
+  bool visible = false;
+  bool enabled = true;
+  bool centred = false;
+  NativeControl* lastFocus = nullptr;  // forms: the control to focus when it becomes active
+  std::vector<std::string> items;
+  int selected = -1;
+};
+
+namespace ui::headless {
+
+struct State {
+  std::vector<std::unique_ptr<NativeControl>> controls;  // oldest first
+  NativeControl* focus = nullptr;
+  NativeString exePath;
+  std::deque<headless::Action> script;
+  std::vector<headless::MessageRecord> messages;
+  std::vector<headless::LaunchRecord> launches;
+  std::vector<MenuItemSpec> lastMenu;
+  bool inPopup = false;
+  int popupChoice = -2;
+  int dropped = 0;
+  int closedAtEnd = 0;
+  std::string failingName;  // the next window or control of this name cannot be created
+  SystemError failure;
+  SystemError lastError;
+};
+
+State& S();
+[[noreturn]] void Fail(const std::string& why);
+// The newest window or control with that design name.
+NativeControl* FindOrNull(const std::string& name);
+NativeControl* Find(const std::string& name);
+bool TakesInput(const NativeControl* c);
+// The newest visible form that takes input.
+NativeControl* ActiveForm();
+void Focus(NativeControl* c);
+// Focus moves to the active form's last focused control when a form goes away.
+void RefocusActive();
+
+}  // namespace ui::headless
