@@ -1,8 +1,8 @@
 #include "Application.h"
 
-#include "Forms.h"
-
 #include <new>
+
+#include "Forms.h"
 
 namespace ui {
 

@@ -48,7 +48,21 @@ long OpenNow() {
 // Runs one test of this program again as the user nobody, through util-linux's setpriv, and
 // expects it to pass there.
 void AsUnprivilegedUser(const std::string& test) {
-  const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+  // The build tree may lie where that user cannot reach (under /root): a copy of this program in
+  // a folder of its own, open to everyone, runs instead.
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "autorun-nobody-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string program = folder + "/catalogo_tests";
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
+  const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                    fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder, open);
+  fs::permissions(program, open);
+  struct Remove {
+    std::string folder;
+    ~Remove() { fs::remove_all(folder); }
+  } remove{folder};
   const std::string filter = "--gtest_filter=" + test;
   const char* arguments[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                              "--",      program.c_str(), filter.c_str(),  nullptr};
