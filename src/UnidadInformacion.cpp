@@ -8,11 +8,11 @@ TFormInformacion* FormInformacion = nullptr;
 
 namespace {
 
-const FontSpec kFuenteFormulario{
+const FontDesc kFuenteFormulario{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
-const FontSpec kFuenteCabecera{
+const FontDesc kFuenteCabecera{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = true, .color = clGreen};
-const FontSpec kFuenteTexto{
+const FontDesc kFuenteTexto{
     .name = "Comic Sans MS", .height = 15, .size = 11, .bold = false, .color = clWhite};
 
 using D = TControlDesign;

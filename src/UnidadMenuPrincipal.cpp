@@ -17,11 +17,11 @@ namespace {
 #define AUTORUN_WEB "https://www.mirvane.example/"
 #endif
 
-const FontSpec kFuenteFormulario{
+const FontDesc kFuenteFormulario{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
-const FontSpec kFuenteLista{
+const FontDesc kFuenteLista{
     .name = "Arial", .height = 13, .size = 10, .bold = true, .color = clMaroon};
-const FontSpec kFuenteWeb{
+const FontDesc kFuenteWeb{
     .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clBlue};
 
 using F = TFrmPrincipal;

@@ -48,8 +48,8 @@ void TControl::SetCaption(const std::string& caption) {
   if (handle_ != nullptr) platform::SetText(handle_, caption_);
 }
 
-ControlSpec TControl::NativeSpec() const {
-  ControlSpec s;
+ControlDesc TControl::NativeDesc() const {
+  ControlDesc s;
   s.kind = Kind();
   s.name = Name;
   s.caption = caption_;
@@ -75,7 +75,7 @@ void TControl::CreateHandle() {
   }
   form->CreateHandle();
   if (form->NativeHandle() == nullptr) return;
-  handle_ = platform::CreateControl(form->NativeHandle(), parentHandle, NativeSpec(), this);
+  handle_ = platform::CreateControl(form->NativeHandle(), parentHandle, NativeDesc(), this);
   if (handle_ == nullptr) {
     CreationFailed();
     return;
@@ -113,8 +113,8 @@ void TControl::OnNativeContextMenu(Point screen) {
   if (TForm* f = Form()) f->ShowPopup(screen);
 }
 
-ControlSpec TPanel::NativeSpec() const {
-  ControlSpec s = TControl::NativeSpec();
+ControlDesc TPanel::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
   s.bevel = BevelOuter;
   s.alignment = Alignment;
   return s;
@@ -133,14 +133,14 @@ char TButton::Accelerator() const {
   return 0;
 }
 
-ControlSpec TButton::NativeSpec() const {
-  ControlSpec s = TControl::NativeSpec();
+ControlDesc TButton::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
   s.isCancel = Cancel;
   return s;
 }
 
-ControlSpec TLabel::NativeSpec() const {
-  ControlSpec s = TControl::NativeSpec();
+ControlDesc TLabel::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
   s.alignment = Alignment;
   s.autoSize = AutoSize;
   return s;
@@ -194,8 +194,8 @@ void BlockList::clear() {
 
 }  // namespace detail
 
-ControlSpec TListBox::NativeSpec() const {
-  ControlSpec s = TControl::NativeSpec();
+ControlDesc TListBox::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
   s.border = BorderStyle;
   return s;
 }
@@ -238,15 +238,15 @@ void TListBox::KeyPress(char key) {
     });
 }
 
-ControlSpec TMemo::NativeSpec() const {
-  ControlSpec s = TControl::NativeSpec();
+ControlDesc TMemo::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
   s.border = BorderStyle;
   s.wordWrap = WordWrap;
   return s;
 }
 
-ControlSpec TSplitter::NativeSpec() const {
-  ControlSpec s = TControl::NativeSpec();
+ControlDesc TSplitter::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
   s.cursor = TCursor::crHSplit;
   return s;
 }

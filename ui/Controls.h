@@ -67,7 +67,7 @@ class TControl : public TComponent, public EventSink {
   TAlign Align = TAlign::alNone;
   Rect Bounds;  // relative to the parent's client area, platform units
   bool ParentFont = true;
-  FontSpec Font;
+  FontDesc Font;
   TColor Color = clDefault;
   std::string Hint;
   bool ShowHint = false;
@@ -93,7 +93,7 @@ class TControl : public TComponent, public EventSink {
   void OnNativeContextMenu(Point screen) override;
 
  protected:
-  virtual ControlSpec NativeSpec() const;
+  virtual ControlDesc NativeDesc() const;
   // The native window could not be made: reported once through the general error report, with
   // the system's reason; the control goes on without one.
   void CreationFailed();
@@ -129,7 +129,7 @@ class TPanel : public TWinControl {
   TAlignment Alignment = TAlignment::taCenter;
 
  protected:
-  ControlSpec NativeSpec() const override;
+  ControlDesc NativeDesc() const override;
 };
 
 class TButton : public TControl {
@@ -143,7 +143,7 @@ class TButton : public TControl {
   void OnNativeClick() override { Click(); }
 
  protected:
-  ControlSpec NativeSpec() const override;
+  ControlDesc NativeDesc() const override;
 };
 
 class TLabel : public TControl {
@@ -159,7 +159,7 @@ class TLabel : public TControl {
   void OnNativeClick() override { Click(); }
 
  protected:
-  ControlSpec NativeSpec() const override;
+  ControlDesc NativeDesc() const override;
 };
 
 namespace detail {
@@ -204,7 +204,7 @@ class TListBox : public TControl {
   void OnNativeDblClick() override { DblClick(); }
 
  protected:
-  ControlSpec NativeSpec() const override;
+  ControlDesc NativeDesc() const override;
 
  private:
   detail::BlockList items_;
@@ -220,7 +220,7 @@ class TMemo : public TControl {
   void SetText(const std::string& text) { SetCaption(text); }
 
  protected:
-  ControlSpec NativeSpec() const override;
+  ControlDesc NativeDesc() const override;
 };
 
 // Dragging a splitter resizes the aligned sibling on its far side.
@@ -232,7 +232,7 @@ class TSplitter : public TControl {
   void OnNativeMouse(MouseAction action, Point screen) override;
 
  protected:
-  ControlSpec NativeSpec() const override;
+  ControlDesc NativeDesc() const override;
 
  private:
   TControl* ResizedControl() const;

@@ -46,7 +46,7 @@ struct TControlDesign {
   TAlign align = TAlign::alNone;
   Rect bounds{};  // design pixels
   const char* caption = "";
-  const FontSpec* font = nullptr;  // nullptr: the parent's font
+  const FontDesc* font = nullptr;  // nullptr: the parent's font
   TColor color = clDefault;
   TBevel bevel = TBevel::bvNone;
   TAlignment alignment = TAlignment::taLeftJustify;
@@ -74,7 +74,7 @@ struct TFormDesign {
   TPosition position = TPosition::poDesigned;
   BorderIcons icons = BorderIcons::All;
   TColor color = clBtnFace;
-  FontSpec font;
+  FontDesc font;
   int iconId = 0;
   std::vector<TControlDesign> controls;
   const char* popupMenu = nullptr;

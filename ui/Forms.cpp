@@ -11,10 +11,10 @@ void TMenuItem::Click() {
 }
 
 void TPopupMenu::Popup(TForm* form, Point screen) {
-  std::vector<MenuItemSpec> specs;
-  specs.reserve(Items.size());
-  for (const TMenuItem* item : Items) specs.push_back({item->Caption, item->Name});
-  const int chosen = platform::TrackPopupMenu(form->NativeHandle(), specs, screen);
+  std::vector<MenuItemDesc> descs;
+  descs.reserve(Items.size());
+  for (const TMenuItem* item : Items) descs.push_back({item->Caption, item->Name});
+  const int chosen = platform::TrackPopupMenu(form->NativeHandle(), descs, screen);
   if (chosen < 0 || chosen >= static_cast<int>(Items.size())) return;
   TMenuItem* item = Items[static_cast<std::size_t>(chosen)];
   if (item->Caption != "-") item->Click();
@@ -32,7 +32,7 @@ TForm::~TForm() {
 
 void TForm::CreateHandle() {
   if (handle_ != nullptr || creationFailed_) return;
-  FormSpec s;
+  FormDesc s;
   s.name = Name;
   s.caption = Caption();
   s.clientSize = {Bounds.width, Bounds.height};

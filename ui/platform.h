@@ -62,7 +62,7 @@ enum class TBevel { bvNone, bvRaised };
 enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 enum class ControlKind { Panel, ListBox, Button, Label, Memo, Splitter };
 
-struct FontSpec {
+struct FontDesc {
   std::string name = "MS Sans Serif";
   int height = 11;  // pixels at 96 dpi
   int size = 8;     // points
@@ -71,11 +71,11 @@ struct FontSpec {
 };
 
 // What a platform needs to create a native control. Bounds come later through SetBounds.
-struct ControlSpec {
+struct ControlDesc {
   ControlKind kind = ControlKind::Panel;
   std::string name;     // the design's name, for accessibility and tests
   std::string caption;  // window text: what a person reads on it
-  FontSpec font;
+  FontDesc font;
   TColor color = clDefault;  // background
   TBevel bevel = TBevel::bvNone;
   TAlignment alignment = TAlignment::taLeftJustify;  // text in panels and labels
@@ -90,17 +90,17 @@ struct ControlSpec {
 
 enum class BorderIcons { SystemMenuOnly, All };  // All: minimize and maximize boxes too
 
-struct FormSpec {
+struct FormDesc {
   std::string name;
   std::string caption;
   Size clientSize;  // platform units
   TColor color = clBtnFace;
-  FontSpec font;
+  FontDesc font;
   BorderIcons borderIcons = BorderIcons::All;
   int iconId = 0;  // resource id of the window icon; 0 for the application's
 };
 
-struct MenuItemSpec {
+struct MenuItemDesc {
   std::string caption;  // "-" is a separator line
   std::string name;
 };
@@ -185,8 +185,8 @@ void SetApplicationTitle(const std::string& title);
 double DesignScale();
 
 // Both return nullptr when the system cannot create the window; LastError() then says why.
-Handle CreateForm(const FormSpec& spec, EventSink* sink);
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink);
+Handle CreateForm(const FormDesc& desc, EventSink* sink);
+Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink);
 // The system's error for the last failed call.
 SystemError LastError();
 // Destroys a control or form; a form's controls go first. The sink is not called afterwards.
@@ -214,7 +214,7 @@ void ListSetSelected(Handle list, int index);
 
 // Shows a popup menu at a screen point and waits for it to close. Returns the chosen item's
 // index, or -1 when it was dismissed.
-int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen);
+int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point screen);
 
 // Serves events until keepRunning() is false. It is checked before waiting and after every event.
 void RunLoop(const std::function<bool()>& keepRunning);

@@ -10,7 +10,7 @@ void OnClicked(GtkButton*, NativeControl* c) {
 }
 }  // namespace
 
-NativeControl* CreateButton(const ControlSpec& s) {
+NativeControl* CreateButton(const ControlDesc& s) {
   auto* c = NewControl(s);
   GtkWidget* button = gtk_button_new();
   GtkWidget* label = gtk_label_new(nullptr);

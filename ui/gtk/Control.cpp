@@ -52,7 +52,7 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
   return FALSE;
 }
 
-void InitControl(NativeControl* c, const ControlSpec& s) {
+void InitControl(NativeControl* c, const ControlDesc& s) {
   c->kind = s.kind;
   c->name = s.name;
   c->text = s.caption;
@@ -106,8 +106,8 @@ void Retire(NativeControl* c) {
 
 }  // namespace
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& design, EventSink* sink) {
-  ControlSpec desc = design;
+Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, EventSink* sink) {
+  ControlDesc desc = design;
   desc.caption = ValidUtf8(design.caption);
   desc.hint = ValidUtf8(design.hint);
   if (!form || !form->isForm) g_error("CreateControl: %s has no form", desc.name.c_str());

@@ -112,7 +112,7 @@ std::string FamilyList(const std::string& name, bool forCss) {
 }
 }  // namespace
 
-std::string CssFont(const FontSpec& f) {
+std::string CssFont(const FontDesc& f) {
   // The design's pixel height is the em size at 96 dpi; GDK scales pixels for the desktop.
   std::string css = "font-family: " + FamilyList(f.name, true) +
                     "; font-size: " + std::to_string(f.height > 0 ? f.height : 11) +
@@ -121,7 +121,7 @@ std::string CssFont(const FontSpec& f) {
   return css;
 }
 
-PangoFontDescription* FontDescription(const FontSpec& f) {
+PangoFontDescription* FontDescription(const FontDesc& f) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, FamilyList(f.name, false).c_str());
   pango_font_description_set_absolute_size(d, (f.height > 0 ? f.height : 11) * PANGO_SCALE);

@@ -138,7 +138,7 @@ namespace ui::platform {
 
 using namespace ui::gtk;
 
-Handle CreateForm(const FormSpec& desc, EventSink* sink) {
+Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto* f = new FormNative;
   f->isForm = true;
   f->form = f;

@@ -15,7 +15,7 @@ gboolean OnRelease(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
 }
 }  // namespace
 
-NativeControl* CreateLabel(const ControlSpec& s) {
+NativeControl* CreateLabel(const ControlDesc& s) {
   auto* c = NewControl(s);
   GtkWidget* label = gtk_label_new(ShownLine(s.caption).c_str());
   c->inner = c->filler = label;

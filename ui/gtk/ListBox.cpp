@@ -145,7 +145,7 @@ void AttachStore(ListBoxNative* c) {
 
 }  // namespace
 
-NativeControl* CreateListBox(const ControlSpec& s) {
+NativeControl* CreateListBox(const ControlDesc& s) {
   auto* c = NewControl<ListBoxNative>(s);
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));

@@ -6,7 +6,7 @@
 
 namespace ui::gtk {
 
-NativeControl* CreateMemo(const ControlSpec& s) {
+NativeControl* CreateMemo(const ControlDesc& s) {
   auto* c = NewControl(s);
   GtkWidget* view = gtk_text_view_new();
   PutInScroller(c, view, GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL, s.border);

@@ -20,7 +20,7 @@ void OnDeactivate(GtkMenuShell*, MenuRun* run) {
 }
 }  // namespace
 
-int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen) {
+int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point screen) {
   MenuRun run;
   GtkWidget* menu = gtk_menu_new();
   g_object_ref_sink(menu);

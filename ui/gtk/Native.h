@@ -45,7 +45,7 @@ struct ui::NativeControl {
   GtkWidget* filler = nullptr;
 
   std::string text;
-  FontSpec font;
+  FontDesc font;
   TColor color = clDefault;
   TBevel bevel = TBevel::bvNone;
   TCursor cursor = TCursor::crDefault;
@@ -125,10 +125,10 @@ void AddCss(GtkWidget* w, const std::string& selectors, const std::string& decla
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
 std::string CssColor(TColor c);  // empty for the theme's own colour
-std::string CssFont(const FontSpec& f);
+std::string CssFont(const FontDesc& f);
 // Cairo colour from a TColor that is not the theme's own; false for the theme's colour.
 bool RgbOf(TColor c, double& r, double& g, double& b);
-PangoFontDescription* FontDescription(const FontSpec& f);
+PangoFontDescription* FontDescription(const FontDesc& f);
 
 // Keys.cpp: the keyboard.
 
@@ -141,9 +141,9 @@ bool IsContextMenuKey(const KeyEvent& k);
 
 // A control's record of the given kind, with the design's common fields and the wrapper it will
 // sit in; the kind's Create function makes the rest.
-void InitControl(NativeControl* c, const ControlSpec& s);
+void InitControl(NativeControl* c, const ControlDesc& s);
 template <class Record = NativeControl>
-Record* NewControl(const ControlSpec& s) {
+Record* NewControl(const ControlDesc& s) {
   auto* c = new Record;
   InitControl(c, s);
   return c;
@@ -158,12 +158,12 @@ void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkP
 float XAlign(TAlignment a);
 
 // Per kind, in the kind's file: the control's record, its widgets inside its wrapper, its text.
-NativeControl* CreatePanel(const ControlSpec& s);
-NativeControl* CreateListBox(const ControlSpec& s);
-NativeControl* CreateButton(const ControlSpec& s);
-NativeControl* CreateLabel(const ControlSpec& s);
-NativeControl* CreateMemo(const ControlSpec& s);
-NativeControl* CreateSplitter(const ControlSpec& s);
+NativeControl* CreatePanel(const ControlDesc& s);
+NativeControl* CreateListBox(const ControlDesc& s);
+NativeControl* CreateButton(const ControlDesc& s);
+NativeControl* CreateLabel(const ControlDesc& s);
+NativeControl* CreateMemo(const ControlDesc& s);
+NativeControl* CreateSplitter(const ControlDesc& s);
 
 void SetButtonText(NativeControl* c, const std::string& text);
 void SetLabelText(NativeControl* c, const std::string& text);

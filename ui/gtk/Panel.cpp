@@ -10,7 +10,7 @@ struct PanelNative : NativeControl {
 
 }  // namespace
 
-NativeControl* CreatePanel(const ControlSpec& s) {
+NativeControl* CreatePanel(const ControlDesc& s) {
   auto* c = NewControl<PanelNative>(s);
   c->client = c->outer;
   c->inner = c->outer;

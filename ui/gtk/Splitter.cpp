@@ -55,7 +55,7 @@ void OnGrabNotify(GtkWidget* w, gboolean unshadowed, NativeControl* c) {
 }
 }  // namespace
 
-NativeControl* CreateSplitter(const ControlSpec& s) {
+NativeControl* CreateSplitter(const ControlDesc& s) {
   auto* c = NewControl(s);
   c->inner = c->outer;
   gtk_widget_add_events(c->outer,

@@ -104,29 +104,29 @@ bool CreationFails(const std::string& name) {
 }
 }  // namespace
 
-Handle CreateForm(const FormSpec& spec, EventSink* sink) {
-  if (CreationFails(spec.name)) return nullptr;
+Handle CreateForm(const FormDesc& desc, EventSink* sink) {
+  if (CreationFails(desc.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
   c->isForm = true;
-  c->name = spec.name;
+  c->name = desc.name;
   c->form = c.get();
   c->sink = sink;
-  c->text = spec.caption;
-  c->bounds = {0, 0, spec.clientSize.cx, spec.clientSize.cy};
+  c->text = desc.caption;
+  c->bounds = {0, 0, desc.clientSize.cx, desc.clientSize.cy};
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& spec, EventSink* sink) {
-  if (form == nullptr || !form->isForm) Fail("control " + spec.name + " without a form");
-  if (CreationFails(spec.name)) return nullptr;
+Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
+  if (form == nullptr || !form->isForm) Fail("control " + desc.name + " without a form");
+  if (CreationFails(desc.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
-  c->name = spec.name;
+  c->name = desc.name;
   c->form = form;
   c->parent = parent != nullptr ? parent : form;
   c->sink = sink;
-  c->kind = spec.kind;
-  c->text = spec.caption;
+  c->kind = desc.kind;
+  c->text = desc.caption;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
@@ -202,7 +202,7 @@ void ListSetSelected(Handle list, int index) {
   list->selected = index >= 0 && index < static_cast<int>(list->items.size()) ? index : -1;
 }
 
-int TrackPopupMenu(Handle, const std::vector<MenuItemSpec>& items, Point) {
+int TrackPopupMenu(Handle, const std::vector<MenuItemDesc>& items, Point) {
   S().lastMenu = items;
   if (S().script.empty()) return -1;
   auto next = std::move(S().script.front());

@@ -98,7 +98,7 @@ Action ChooseMenuItem(const std::string& caption) {
     if (!S().inPopup) Fail("no popup menu is open to choose " + caption + " from");
     const auto& m = S().lastMenu;
     auto it = std::find_if(m.begin(), m.end(),
-                           [&](const MenuItemSpec& i) { return i.caption == caption; });
+                           [&](const MenuItemDesc& i) { return i.caption == caption; });
     if (it == m.end()) Fail("the popup menu has no item " + caption);
     S().popupChoice = static_cast<int>(it - m.begin());
   };

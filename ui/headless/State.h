@@ -36,7 +36,7 @@ struct State {
   std::deque<headless::Action> script;
   std::vector<headless::MessageRecord> messages;
   std::vector<headless::LaunchRecord> launches;
-  std::vector<MenuItemSpec> lastMenu;
+  std::vector<MenuItemDesc> lastMenu;
   bool inPopup = false;
   int popupChoice = -2;
   int dropped = 0;

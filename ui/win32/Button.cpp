@@ -12,7 +12,7 @@ struct NativeButton : NativeControl {
 
 }  // namespace
 
-NativeControl* CreateButton(HWND parent, const ControlSpec& desc) {
+NativeControl* CreateButton(HWND parent, const ControlDesc& desc) {
   return NewRecord<NativeButton>(CreateChild(L"BUTTON", Wide(desc.caption),
                                              BS_PUSHBUTTON | (desc.tabStop ? WS_TABSTOP : 0), 0,
                                              parent, true));

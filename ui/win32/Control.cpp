@@ -29,7 +29,7 @@ bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
   return false;
 }
 
-NativeControl* CreateKind(HWND parent, const ControlSpec& desc) {
+NativeControl* CreateKind(HWND parent, const ControlDesc& desc) {
   switch (desc.kind) {
     case ControlKind::Panel:
       return CreatePanel(parent, desc);
@@ -131,7 +131,7 @@ namespace ui::platform {
 
 using namespace ui::win32;
 
-Handle CreateControl(Handle form, Handle parent, const ControlSpec& desc, EventSink* sink) {
+Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
   if (parent == nullptr) parent = form;
   if (!HasWindow(form) || !HasWindow(parent)) return nullptr;
   NativeControl* c = CreateKind(parent->hwnd, desc);

@@ -93,7 +93,7 @@ namespace ui::platform {
 
 using namespace ui::win32;
 
-Handle CreateForm(const FormSpec& desc, EventSink* sink) {
+Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto* f = new NativeForm;
   f->isForm = true;
   f->form = f;

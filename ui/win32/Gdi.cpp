@@ -20,7 +20,7 @@ HBRUSH SolidBrush(COLORREF c) {
   return b;
 }
 
-HFONT Font(const FontSpec& desc) {
+HFONT Font(const FontDesc& desc) {
   static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
   const int height = static_cast<int>(std::lround(desc.height * platform::DesignScale()));
   HFONT& f = fonts[{desc.name, height, desc.bold}];

@@ -53,7 +53,7 @@ LONG DrawnWidth(HDC dc, const std::wstring& text, SIZE extent) {
 
 }  // namespace
 
-NativeControl* CreateLabel(HWND parent, const ControlSpec& desc) {
+NativeControl* CreateLabel(HWND parent, const ControlDesc& desc) {
   // A label is one line. The static control's centred and right-aligned styles break lines
   // at words, so that a text a pixel wider than the label would lose its last word to a
   // second line that is never seen; with SS_CENTERIMAGE they draw a single line. A label

@@ -46,7 +46,7 @@ void LearnEnd(NativeListBox* list) {
 
 }  // namespace
 
-NativeControl* CreateListBox(HWND parent, const ControlSpec& desc) {
+NativeControl* CreateListBox(HWND parent, const ControlDesc& desc) {
   const DWORD style = WS_VSCROLL | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
                       (desc.tabStop ? WS_TABSTOP : 0);
   return NewRecord<NativeListBox>(

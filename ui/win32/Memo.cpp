@@ -263,7 +263,7 @@ void SetMemoText(NativeControl* control, const std::wstring& text) {
   ShowMemoText(memo, w);
 }
 
-NativeControl* CreateMemo(HWND parent, const ControlSpec& desc) {
+NativeControl* CreateMemo(HWND parent, const ControlDesc& desc) {
   // No scroll bars; without ES_AUTOHSCROLL the lines wrap at the right edge.
   DWORD style = WS_CHILD | WS_VISIBLE | (desc.tabStop ? WS_TABSTOP : 0) | ES_MULTILINE |
                 ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT;

@@ -3,7 +3,7 @@
 
 namespace ui::platform {
 
-int TrackPopupMenu(Handle form, const std::vector<MenuItemSpec>& items, Point screen) {
+int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point screen) {
   if (!win32::HasWindow(form)) return -1;
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return -1;

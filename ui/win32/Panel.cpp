@@ -69,7 +69,7 @@ void RegisterPanelClass() {
   RegisterClassExW(&wc);
 }
 
-NativeControl* CreatePanel(HWND parent, const ControlSpec& desc) {
+NativeControl* CreatePanel(HWND parent, const ControlDesc& desc) {
   auto* p = NewRecord<NativePanel>(CreateChild(
       kPanelClass, Wide(desc.caption), WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent, false));
   if (p != nullptr) {

@@ -74,7 +74,7 @@ void RegisterSplitterClass() {
   RegisterClassExW(&wc);
 }
 
-NativeControl* CreateSplitter(HWND parent, const ControlSpec&) {
+NativeControl* CreateSplitter(HWND parent, const ControlDesc&) {
   return NewRecord<NativeSplitter>(CreateChild(kSplitterClass, L"", 0, 0, parent, false));
 }
 

@@ -82,7 +82,7 @@ void SetMemoText(NativeControl* memo, const std::wstring& text);
 // ever made.
 COLORREF ColorRef(TColor c);
 HBRUSH SolidBrush(COLORREF c);
-HFONT Font(const FontSpec& desc);
+HFONT Font(const FontDesc& desc);
 HICON Icon(int id, int cx, int cy);
 // Gives a window the big and the small icon of a resource.
 void SetIcons(HWND h, int id);
@@ -135,14 +135,14 @@ extern NativeForm* mainForm;
 void RegisterFormClass();
 void RegisterPanelClass();
 void RegisterSplitterClass();
-NativeControl* CreatePanel(HWND parent, const ControlSpec& desc);
-NativeControl* CreateSplitter(HWND parent, const ControlSpec& desc);
-NativeControl* CreateButton(HWND parent, const ControlSpec& desc);
-NativeControl* CreateLabel(HWND parent, const ControlSpec& desc);
-NativeControl* CreateListBox(HWND parent, const ControlSpec& desc);
+NativeControl* CreatePanel(HWND parent, const ControlDesc& desc);
+NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc);
+NativeControl* CreateButton(HWND parent, const ControlDesc& desc);
+NativeControl* CreateLabel(HWND parent, const ControlDesc& desc);
+NativeControl* CreateListBox(HWND parent, const ControlDesc& desc);
 // The list box's parent received kRedrawList for it.
 void EndDeferredRedraw(NativeControl* list);
-NativeControl* CreateMemo(HWND parent, const ControlSpec& desc);
+NativeControl* CreateMemo(HWND parent, const ControlDesc& desc);
 
 // A record of kind T for a window just made, or nullptr when it was not.
 template <class T>
