@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Time the Windows program under Wine takes to show a description that is one long line of
-# words: from Alt+N until it answers again with the Information window shown, and from Ctrl+End
-# in the description until it answers again. A size still busy after the limit prints "busy".
+# words: from Alt+N until it answers again with the Information window shown, from Ctrl+End in
+# the description right after until it answers again, and from Alt+N until the description is
+# whole in the window (the program answers meanwhile). A size still busy after the limit prints
+# "busy".
 #   bench/win32/description.sh [build directory, default the Windows build that runs here]
 #                              [limit in seconds, default 60]
 set -euo pipefail
@@ -18,13 +20,14 @@ done
 prefix="$build/tests/win32/wineprefix"
 "$root/tests/win32/e2e.sh" "$prefix" --prepare
 
-echo "== A description of one line of words: Alt+N until idle, Ctrl+End until idle, ms"
+echo "== A description of one line of words, ms: Alt+N until it answers, Ctrl+End until it answers, Alt+N until whole"
 for size in 65536 1048576 5242880; do
   out=$(AUTORUN_DESCRIPTION=$size AUTORUN_BUSY_SECONDS=$limit \
     "$root/tests/win32/e2e.sh" "$prefix" description "$driver" "$build/autorun.exe" \
     "$build/tests/win32/e2e_recorder.exe" | tr -d '\r' || true)
   open=$(awk '$1 == "open" {print $2}' <<<"$out")
   end=$(awk '$1 == "end" {print $2}' <<<"$out")
-  printf '%8d bytes  open %8s  end %8s\n' "$size" "${open:-busy}" "${end:--}"
+  whole=$(awk '$1 == "whole" {print $2}' <<<"$out")
+  printf '%8d bytes  open %8s  end %8s  whole %8s\n' "$size" "${open:-busy}" "${end:--}" "${whole:--}"
 done
 echo "(busy: still working after ${limit} s)"

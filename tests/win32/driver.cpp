@@ -837,8 +837,9 @@ void Soak(Program& p) {
 
 // Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
 // description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
-// Alt+N until the program answers again with the window shown, and from Ctrl+End in the
-// description until it answers again, or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
+// Alt+N until the program answers again with the window shown ("open"), from Ctrl+End in the
+// description right after until it answers again ("end"), and from Alt+N until the memo holds
+// the whole text ("whole"), or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
 // One line of words of the given length.
 std::string LongDescription(std::size_t bytes) {
   std::string words;
@@ -861,15 +862,36 @@ bool Answers(HWND h, DWORD ms) {
   return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &unused) != 0;
 }
 
+// The memo's text as the user sees it: without the soft line breaks (CR CR LF) of its wrapping.
+std::wstring WithoutSoftBreaks(const std::wstring& w) {
+  std::wstring out;
+  out.reserve(w.size());
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (w.compare(i, 3, L"\r\r\n") == 0) {
+      i += 2;
+    } else {
+      out += w[i];
+    }
+  }
+  return out;
+}
+
+// Whether a memo showing one paragraph of `length` characters holds all of it. Its text is only
+// read once it is long enough.
+bool HoldsParagraph(HWND memo, std::size_t length) {
+  return static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0)) >= length &&
+         WithoutSoftBreaks(Text(memo)).size() == length;
+}
+
 void DescriptionTimes(Program& p) {
   wchar_t env[32] = {};
   const DWORD busy =
       1000 * (GetEnvironmentVariableW(L"AUTORUN_BUSY_SECONDS", env, 32) ? _wtoi(env) : 60);
   LARGE_INTEGER f, t0, t1;
   QueryPerformanceFrequency(&f);
-  const auto ms = [&] {
+  const auto ms = [&](const LARGE_INTEGER& from) {
     QueryPerformanceCounter(&t1);
-    return 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) /
+    return 1000.0 * static_cast<double>(t1.QuadPart - from.QuadPart) /
            static_cast<double>(f.QuadPart);
   };
   Foreground(p.main);
@@ -881,34 +903,34 @@ void DescriptionTimes(Program& p) {
         for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
           if (h != p.main) info = h;
         }
-        return info != nullptr || ms() > busy;
+        return info != nullptr || ms(t0) > busy;
       },
       busy + 1000);
   if (info == nullptr || !Answers(info, busy)) {
     std::printf("open busy\n");
     return;
   }
-  std::printf("open %.0f\n", ms());
+  std::printf("open %.0f\n", ms(t0));
   std::fflush(stdout);
   Foreground(info);
-  QueryPerformanceCounter(&t0);
+  LARGE_INTEGER t2;
+  QueryPerformanceCounter(&t2);
   Keys({VK_CONTROL, VK_END});
   if (!Answers(info, busy)) {
     std::printf("end busy\n");
     return;
   }
-  std::printf("end %.0f\n", ms());
+  std::printf("end %.0f\n", ms(t2));
+  std::fflush(stdout);
+  HWND memo = Child(info, L"Edit", L"*");
+  if (!WaitFor([&] { return HoldsParagraph(memo, BenchmarkBytes()); }, busy)) {
+    std::printf("whole busy\n");
+    return;
+  }
+  std::printf("whole %.0f\n", ms(t0));
 }
 
 constexpr std::size_t kLongDescription = 1 << 20;
-
-// The memo's text as the user sees it: without the soft line breaks (CR CR LF) of its wrapping.
-std::wstring WithoutSoftBreaks(std::wstring w) {
-  for (std::size_t i = w.find(L"\r\r\n"); i != std::wstring::npos; i = w.find(L"\r\r\n", i)) {
-    w.erase(i, 3);
-  }
-  return w;
-}
 
 struct Selection {
   DWORD start = 0, end = 0;
@@ -941,9 +963,16 @@ void LongDescriptionShown(Program& p) {
         "a description of 1 MiB opens the window and the program answers again");
   if (info == nullptr) return;
   HWND memo = Child(info, L"Edit", L"*");
+  // The text reaches the control a piece at a time while the program answers; what is typed
+  // meanwhile stays where it was typed.
+  const std::wstring description = L"z" + Wide(LongDescription(kLongDescription));
+  Keys({'Z'});
+  Check(WaitFor([&] { return HoldsParagraph(memo, description.size()); }, kHang) &&
+            Answers(info, kHang),
+        "the whole description arrives");
   const std::wstring shown = Text(memo);
-  Check(WithoutSoftBreaks(shown) == Wide(LongDescription(kLongDescription)),
-        "the whole description is shown");
+  Check(WithoutSoftBreaks(shown) == description,
+        "the whole description is shown, with the z typed at its start as it arrived");
   const auto lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
   Check(lines > 1000, "it wraps: " + std::to_string(lines) + " lines");
   Check((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0, "without scroll bars");
@@ -992,8 +1021,7 @@ void LongDescriptionShown(Program& p) {
   Check(rewrapped, "narrower, it wraps again: " +
                        std::to_string(SendMessageW(memo, EM_GETLINECOUNT, 0, 0)) + " lines");
   const std::wstring after = Text(memo);
-  Check(WithoutSoftBreaks(after) == Wide(LongDescription(kLongDescription)) + L"x",
-        "the text is whole after wrapping again");
+  Check(WithoutSoftBreaks(after) == description + L"x", "the text is whole after wrapping again");
   const Selection s = GetSelection(memo);
   Check(s.start == after.size() && s.end == after.size() && lastLineShown(),
         "the caret stays at the end, in view: " + std::to_string(s.start) + "-" +

@@ -1,5 +1,6 @@
 // The memo: the multi-line edit Windows provides, with its native editing. Long paragraphs are
-// broken into lines here, for the edit control's sake (below).
+// broken into lines here, and a long text is handed to the control a piece at a time, both for
+// the edit control's sake (below).
 #include <algorithm>
 
 #include "Win32.h"
@@ -9,12 +10,15 @@ namespace {
 
 // Memos with a paragraph too long for the edit control to wrap in good time: the text holds soft
 // line breaks of ours, made for its width. A text set before the memo has a width waits in
-// heldText.
+// heldText. A text still being handed over is whole in `incoming`, of which the control has the
+// first `given` characters.
 struct NativeMemo : NativeControl {
   bool softBreaks = false;
   LPARAM wrapSize = 0;  // the client size (as WM_SIZE gives it) the breaks were made for
   bool holding = false;
   std::wstring heldText;
+  std::wstring incoming;
+  std::size_t given = 0;
 };
 
 // The edit control wraps a paragraph in time that grows with the square of its length under Wine
@@ -29,6 +33,14 @@ constexpr UINT_PTR kRewrapTimer = 0x5772;
 // The wait after the memo's last change of width before its lines are broken again, so that
 // dragging the splitter does not break them at every step.
 constexpr UINT kRewrapDelay = 250;
+
+// Even in short lines the control takes its time: under Wine about 40 microseconds a line, three
+// seconds for 5 MB. So a text is handed over in pieces of about this many characters, cut at a
+// line's end: the first at once, the others while the program has nothing else to do, at most
+// kFeedSlice milliseconds in a row and never while input waits.
+constexpr std::size_t kPiece = 32768;
+constexpr UINT_PTR kFeedTimer = 0x5773;
+constexpr DWORD kFeedSlice = 50;
 
 int FormatWidth(HWND memo) {
   RECT rc{};
@@ -164,24 +176,127 @@ bool CaretShown(HWND memo, DWORD caret) {
   return pos != -1 && y >= rc.top && y < rc.bottom;
 }
 
-// Shows a text (CR LF line ends, no soft breaks) in the memo at its present width.
-void ShowMemoText(NativeMemo* memo, const std::wstring& text) {
+// Where the piece of the memo's text that starts at `from` ends: after the first line end past
+// kPiece characters, or at the text's end.
+std::size_t PieceEnd(const std::wstring& text, std::size_t from) {
+  if (text.size() - from <= kPiece) return text.size();
+  const std::size_t end = text.find(L'\n', from + kPiece);
+  return end == std::wstring::npos ? text.size() : end + 1;
+}
+
+// Whether the character at `index` lies within the memo's view.
+bool CharShown(HWND memo, LRESULT index) {
+  RECT rc{};
+  SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  const LRESULT pos = SendMessageW(memo, EM_POSFROMCHAR, index, 0);
+  const auto y = static_cast<short>(HIWORD(pos));
+  return pos != -1 && y >= rc.top && y < rc.bottom;
+}
+
+// Hands the control the next piece of the incoming text at its end, leaving the selection (and
+// the side the caret is on) and the first line in view where they were.
+void GivePiece(NativeMemo* memo) {
   HWND h = memo->hwnd;
-  const int width = FormatWidth(h);
+  const std::size_t end = PieceEnd(memo->incoming, memo->given);
+  const std::wstring piece = memo->incoming.substr(memo->given, end - memo->given);
+  memo->given = end;
+  if (memo->given == memo->incoming.size()) {
+    memo->incoming.clear();
+    memo->incoming.shrink_to_fit();
+    memo->given = 0;
+    KillTimer(h, kFeedTimer);
+  }
+  DWORD selStart = 0, selEnd = 0;
+  SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+               reinterpret_cast<LPARAM>(&selEnd));
+  bool caretAtStart = false;
+  if (selStart != selEnd && GetFocus() == h) {
+    POINT caret{};
+    GetCaretPos(&caret);
+    const LRESULT pos = SendMessageW(h, EM_POSFROMCHAR, selStart, 0);
+    caretAtStart = pos != -1 && static_cast<short>(LOWORD(pos)) == caret.x &&
+                   static_cast<short>(HIWORD(pos)) == caret.y;
+  }
+  const LRESULT top = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+  const int length = GetWindowTextLengthW(h);
+  const bool endShown = length == 0 || CharShown(h, length - 1);
+  // The control shows its caret after an insertion; nothing of that reaches the screen.
+  SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(h, EM_SETSEL, length, length);
+  SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+  if (caretAtStart) {
+    SendMessageW(h, EM_SETSEL, selEnd, selStart);
+  } else {
+    SendMessageW(h, EM_SETSEL, selStart, selEnd);
+  }
+  SendMessageW(h, EM_LINESCROLL, 0, top - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
+  SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+  if (endShown) InvalidateRect(h, nullptr, TRUE);
+}
+
+// Hands the control pieces of the incoming text for one slice of time, or until input waits.
+void FeedSlice(NativeMemo* memo) {
+  const DWORD start = GetTickCount();
+  do {
+    GivePiece(memo);
+  } while (!memo->incoming.empty() && GetTickCount() - start < kFeedSlice &&
+           HIWORD(GetQueueStatus(QS_INPUT)) == 0);
+}
+
+LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+
+// The text (CR LF line ends, no soft breaks) as the memo shows it at its present width: with
+// soft breaks in its long paragraphs.
+std::wstring BrokenForWidth(NativeMemo* memo, const std::wstring& text) {
+  HWND h = memo->hwnd;
   RECT rc{};
   GetClientRect(h, &rc);
   memo->wrapSize = MAKELPARAM(rc.right, rc.bottom);
   memo->softBreaks = HasLongParagraph(text);
-  const std::wstring shown = memo->softBreaks ? WithSoftBreaks(h, memo->font, text, width) : text;
-  SetWindowTextW(h, shown.c_str());
+  return memo->softBreaks ? WithSoftBreaks(h, memo->font, text, FormatWidth(h)) : text;
+}
+
+// Gives the control a text as BrokenForWidth made it: its first piece at once, with at least its
+// first `now` characters, and the rest while the program is idle.
+void GiveText(NativeMemo* memo, std::wstring shown, std::size_t now = 0) {
+  HWND h = memo->hwnd;
+  KillTimer(h, kFeedTimer);
+  std::size_t first = PieceEnd(shown, 0);
+  if (first < now) first = PieceEnd(shown, std::min(now, shown.size()));
+  memo->incoming.clear();
+  memo->given = 0;
+  if (first == shown.size()) {
+    SetWindowTextW(h, shown.c_str());
+    return;
+  }
+  SetWindowSubclass(h, MemoProc, kMemoSubclass, reinterpret_cast<DWORD_PTR>(memo));
+  // The control would grow its buffer by each piece, copying all it holds each time: it gets
+  // one for the whole text at once, holding the first piece.
+  HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (shown.size() + 1) * sizeof(wchar_t));
+  if (auto* text = buffer != nullptr ? static_cast<wchar_t*>(LocalLock(buffer)) : nullptr) {
+    std::copy_n(shown.data(), first, text);
+    text[first] = L'\0';
+    LocalUnlock(buffer);
+    auto* old = reinterpret_cast<HLOCAL>(SendMessageW(h, EM_GETHANDLE, 0, 0));
+    SendMessageW(h, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
+    if (old != nullptr) LocalFree(old);
+  } else {
+    if (buffer != nullptr) LocalFree(buffer);
+    SetWindowTextW(h, shown.substr(0, first).c_str());
+  }
+  memo->incoming = std::move(shown);
+  memo->given = first;
+  SetTimer(h, kFeedTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 // Gives the memo its present size and breaks its long paragraphs again for it, keeping the
 // selection and the first line in view where they were in the text. The control is emptied
-// first, so that it takes its new size without wrapping the old lines. Called by MemoProc only.
+// first, so that it takes its new size without wrapping the old lines; it gets back at once the
+// text up to the selection and the first line in view. Called by MemoProc only.
 void RewrapMemo(NativeMemo* memo) {
   HWND h = memo->hwnd;
-  const std::wstring before = WindowText(h);
+  std::wstring before = WindowText(h);
+  if (!memo->incoming.empty()) before.append(memo->incoming, memo->given);
   DWORD selStart = 0, selEnd = 0;
   SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
                reinterpret_cast<LPARAM>(&selEnd));
@@ -195,10 +310,13 @@ void RewrapMemo(NativeMemo* memo) {
   RECT rc{};
   GetClientRect(h, &rc);
   DefSubclassProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
-  ShowMemoText(memo, WithoutSoftBreaks(before));
-  const std::wstring after = WindowText(h);
-  SendMessageW(h, EM_SETSEL, WithBreaksIndex(after, plainStart), WithBreaksIndex(after, plainEnd));
-  const auto topLine = SendMessageW(h, EM_LINEFROMCHAR, WithBreaksIndex(after, plainTop), 0);
+  std::wstring after = BrokenForWidth(memo, WithoutSoftBreaks(before));
+  const std::size_t start = WithBreaksIndex(after, plainStart);
+  const std::size_t end = WithBreaksIndex(after, plainEnd);
+  const std::size_t topIndex = WithBreaksIndex(after, plainTop);
+  GiveText(memo, std::move(after), std::max(end, topIndex) + 1);
+  SendMessageW(h, EM_SETSEL, start, end);
+  const auto topLine = SendMessageW(h, EM_LINEFROMCHAR, topIndex, 0);
   SendMessageW(h, EM_LINESCROLL, 0, topLine - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
   if (caretShown) SendMessageW(h, EM_SCROLLCARET, 0, 0);
 }
@@ -206,6 +324,7 @@ void RewrapMemo(NativeMemo* memo) {
 // A memo holding soft breaks of ours does not pass a change of size on to the edit control at
 // once: the control would wrap every line again at each step of a splitter's drag, seconds each
 // for a long text. Its lines keep their width until the size has settled, then are broken again.
+// The pieces of a long text arrive here too.
 LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
   auto* memo = reinterpret_cast<NativeMemo*>(ref);
   switch (msg) {
@@ -214,7 +333,7 @@ LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, D
         const LRESULT r = DefSubclassProc(h, msg, wp, lp);
         if (FormatWidth(h) > 0) {
           memo->holding = false;
-          ShowMemoText(memo, memo->heldText);
+          GiveText(memo, BrokenForWidth(memo, memo->heldText));
           memo->heldText.clear();
         }
         return r;
@@ -226,12 +345,21 @@ LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, D
       }
       break;
     case WM_TIMER:
+      if (wp == kFeedTimer) {
+        if (memo->incoming.empty()) {
+          KillTimer(h, kFeedTimer);
+        } else {
+          FeedSlice(memo);
+        }
+        return 0;
+      }
       if (wp != kRewrapTimer) break;
       KillTimer(h, kRewrapTimer);
       RewrapMemo(memo);
       return 0;
     case WM_NCDESTROY:
       KillTimer(h, kRewrapTimer);
+      KillTimer(h, kFeedTimer);
       RemoveWindowSubclass(h, MemoProc, id);
       break;
   }
@@ -246,8 +374,8 @@ void SetMemoText(NativeControl* control, const std::wstring& text) {
   std::wstring w = text;
   std::erase(w, L'\r');
   w = WithCrLf(w);
-  if (!HasLongParagraph(w) && !memo->softBreaks && !memo->holding) {
-    SetWindowTextW(memo->hwnd, w.c_str());
+  if (w.size() <= kPiece && !HasLongParagraph(w) && !memo->softBreaks && !memo->holding) {
+    GiveText(memo, std::move(w));
     return;
   }
   SetWindowSubclass(memo->hwnd, MemoProc, kMemoSubclass, reinterpret_cast<DWORD_PTR>(memo));
@@ -260,7 +388,7 @@ void SetMemoText(NativeControl* control, const std::wstring& text) {
   }
   memo->holding = false;
   memo->heldText.clear();
-  ShowMemoText(memo, w);
+  GiveText(memo, BrokenForWidth(memo, w));
 }
 
 NativeControl* CreateMemo(HWND parent, const ControlDesc& desc) {
