@@ -37,7 +37,7 @@ constexpr UINT kRewrapDelay = 250;
 // Even in short lines the control takes its time: under Wine about 40 microseconds a line, three
 // seconds for 5 MB. So a text is handed over in pieces of about this many characters, cut at a
 // line's end: the first at once, the others while the program has nothing else to do, at most
-// kFeedSlice milliseconds in a row and never while input waits.
+// kFeedSlice milliseconds in a row.
 constexpr std::size_t kPiece = 32768;
 constexpr UINT_PTR kFeedTimer = 0x5773;
 constexpr DWORD kFeedSlice = 50;
@@ -234,13 +234,15 @@ void GivePiece(NativeMemo* memo) {
   if (endShown) InvalidateRect(h, nullptr, TRUE);
 }
 
-// Hands the control pieces of the incoming text for one slice of time, or until input waits.
+// Hands the control pieces of the incoming text for one slice of time, or until anything but a
+// timer waits: input, a message, or painting (a piece that shows must be painted before the
+// next one turns redrawing off, which would drop that painting).
 void FeedSlice(NativeMemo* memo) {
   const DWORD start = GetTickCount();
   do {
     GivePiece(memo);
   } while (!memo->incoming.empty() && GetTickCount() - start < kFeedSlice &&
-           HIWORD(GetQueueStatus(QS_INPUT)) == 0);
+           (HIWORD(GetQueueStatus(QS_ALLINPUT)) & ~QS_TIMER) == 0);
 }
 
 LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
