@@ -3,6 +3,7 @@
 // the others, as the entries of most catalogues do, and a binary search of them otherwise.
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #include "Native.h"
 
@@ -25,33 +26,67 @@ int CompareKeys(const RowKey* x, const RowKey* y) {
   return std::strcmp(SecondaryOf(x), SecondaryOf(y));
 }
 
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+// Appends the collation key of UTF-8 text and a NUL: the locale's collation of the text's wide
+// characters in compatibility-composed form, each element of the result as UTF-8. That is what
+// g_utf8_collate_key gives with glibc, here without normalizing text in ASCII, most catalogues'
+// names, which is its own normal form.
+void AppendCollationKey(std::string& out, const char* utf8, bool ascii) {
+  static std::wstring wide, weights;
+  wide.clear();
+  if (ascii) {
+    for (const char* p = utf8; *p; ++p) wide += static_cast<wchar_t>(*p);
+  } else {
+    gchar* normal = g_utf8_normalize(utf8, -1, G_NORMALIZE_ALL_COMPOSE);
+    for (const char* p = normal; p && *p; p = g_utf8_next_char(p))
+      wide += static_cast<wchar_t>(g_utf8_get_char(p));
+    g_free(normal);
+  }
+  const std::size_t length = std::wcsxfrm(nullptr, wide.c_str(), 0);
+  weights.resize(length + 1);
+  std::wcsxfrm(weights.data(), wide.c_str(), length + 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    char buf[6];
+    out.append(buf,
+               static_cast<std::size_t>(g_unichar_to_utf8(static_cast<gunichar>(weights[i]), buf)));
+  }
+  out += '\0';
+}
+
 // The key of an entry as the list shows it.
 RowKey* KeyOf(const std::string& shown) {
   // Compared first without case and accents, then with them: glibc's C and C.UTF-8 locales
   // would otherwise put every capital before every small letter and every accented initial after
-  // z, where a list box orders words as a dictionary does. Text in ASCII, most catalogues'
-  // names, has no accents, and its case folding is ASCII's.
-  const bool ascii = std::all_of(shown.begin(), shown.end(),
-                                 [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-  gchar* folded = ascii ? g_ascii_strdown(shown.c_str(), -1) : g_utf8_casefold(shown.c_str(), -1);
-  std::string base;
-  if (!ascii) {
+  // z, where a list box orders words as a dictionary does. Text in ASCII has no accents, and its
+  // case folding is ASCII's.
+  const bool ascii = IsAscii(shown);
+  static std::string block;
+  block.clear();
+  if (ascii) {
+    std::string folded = shown;
+    for (char& ch : folded) ch = g_ascii_tolower(ch);
+    AppendCollationKey(block, folded.c_str(), true);
+    block += '\0';
+  } else {
+    gchar* folded = g_utf8_casefold(shown.c_str(), -1);
+    std::string base;
     gchar* decomposed = g_utf8_normalize(folded, -1, G_NORMALIZE_NFD);
     for (const char* p = decomposed; p && *p; p = g_utf8_next_char(p))
       if (g_unichar_combining_class(g_utf8_get_char(p)) == 0)
         base.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
     g_free(decomposed);
+    const bool accents = base != folded;
+    AppendCollationKey(block, accents ? base.c_str() : folded, false);
+    block += accents ? '\1' : '\0';
+    if (accents) AppendCollationKey(block, folded, false);
+    g_free(folded);
   }
-  const bool accents = !ascii && base != folded;
-  gchar* primary = g_utf8_collate_key(accents ? base.c_str() : folded, -1);
-  const std::size_t length = std::strlen(primary);
-  gchar* secondary = accents ? g_utf8_collate_key(folded, -1) : nullptr;
-  g_free(folded);
-  const std::size_t extra = secondary ? std::strlen(secondary) + 1 : 0;
-  auto* key = static_cast<RowKey*>(g_realloc(primary, length + 2 + extra));
-  key[length + 1] = secondary ? 1 : 0;
-  if (secondary) std::memcpy(key + length + 2, secondary, extra);
-  g_free(secondary);
+  auto* key = static_cast<RowKey*>(g_malloc(block.size()));
+  std::memcpy(key, block.data(), block.size());
   return key;
 }
 
@@ -220,7 +255,8 @@ int ListAdd(Handle h, const std::string& text) {
   // GTK takes UTF-8 only; the layer hands over UTF-8, and anything else is made valid.
   // Collating works on four bytes a character and more: names are ordered by what the list
   // shows of them, and names longer than that by their place in the file after their equals.
-  const std::string shown = ui::gtk::ShownLine(ui::gtk::ValidUtf8(text));
+  const std::string shown =
+      ui::gtk::ShownLine(ui::gtk::IsAscii(text) ? text : ui::gtk::ValidUtf8(text));
   ui::gtk::RowKey* key = ui::gtk::KeyOf(shown);
   int index = list->rows;
   if (!list->collationKeys) {
