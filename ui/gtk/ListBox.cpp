@@ -225,9 +225,6 @@ NativeControl* CreateListBox(const ControlDesc& s) {
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);  // the view holds it
-  // Entries wider than the list are cut short with an ellipsis rather than widening it: a list
-  // as wide as a name of thousands of characters would exceed what X allows a window.
-  PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, s.border);
   GtkTreeView* tv = GTK_TREE_VIEW(view);
   gtk_tree_view_set_headers_visible(tv, FALSE);
   gtk_tree_view_set_enable_search(tv, FALSE);
@@ -235,6 +232,11 @@ NativeControl* CreateListBox(const ControlDesc& s) {
   GtkCellRenderer* r = gtk_cell_renderer_text_new();
   g_object_set(r, "ypad", 0, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
   gtk_tree_view_insert_column_with_attributes(tv, -1, s.name.c_str(), r, "text", 0, nullptr);
+  // Into its scrolled window once set up: hiding the headers of a view in one costs as much as
+  // making the view. Entries wider than the list are cut short with an ellipsis rather than
+  // widening it: a list as wide as a name of thousands of characters would exceed what X allows
+  // a window.
+  PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, s.border);
   gtk_widget_set_can_focus(view, TRUE);
   NameForScreenReaders(view, s.name, {});
   std::string css = CssFont(s.font);
