@@ -6,10 +6,20 @@
 # the example disc and on a catalogue of 10,000 names: the time from the start of the process
 # until its main window is mapped with its caption set and its list loaded, and the peak resident
 # memory. Prints the medians and the ratios menu / baseline.
+#
+# With --instructions, the processor work instead, which a loaded machine does not blur: the
+# instructions each program runs from its start until its main window has been mapped and painted
+# once (callgrind counts them; shown.c, a GTK module, ends the program there), one run each.
 #   bench/gtk/startup.sh [ROUNDS]        AUTORUN=path/to/autorun to measure another build
+#   bench/gtk/startup.sh --instructions  KEEP=folder keeps the callgrind profiles
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+mode=time
+if [[ ${1:-} == --instructions ]]; then
+  mode=instructions
+  shift
+fi
 rounds=${1:-15}
 source "$root/scripts/lib/common.sh"
 
@@ -32,6 +42,37 @@ start_xvfb 700 799 || { echo "no X server could be started" >&2; exit 1; }
 # No accessibility bus: neither program looks for one.
 export NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
+
+if [[ $mode == instructions ]]; then
+  cc -O2 -shared -fPIC -o "$work/libshown.so" "$here/shown.c" $(pkg-config --cflags --libs gtk+-3.0)
+  # Both set the caption from the catalogue's title once it is read.
+  count() {
+    local out=$1
+    shift
+    GTK_MODULES="$work/libshown.so" SHOWN_TITLE="CD/DVD: " \
+      valgrind --tool=callgrind --callgrind-out-file="$out" "$@" 2>/dev/null
+    awk '/^totals:/ {print $2}' "$out"
+  }
+  # The first GTK program on an X server looks for OpenGL visuals and leaves what it found on the
+  # root window for the others, as on a desktop: that one is not counted.
+  GTK_MODULES="$work/libshown.so" SHOWN_TITLE="CD/DVD: " "$work/baseline" "$work/small"
+  printf 'Instructions from start until the main window is mapped and painted (callgrind)\n'
+  for d in small large; do
+    label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
+    b=$(count "$work/base.$d.callgrind" "$work/baseline" "$work/$d")
+    m=$(cd "$work/$d" && count "$work/menu.$d.callgrind" ./autorun)
+    printf '  %s\n' "$label"
+    printf '    baseline (GTK directly)  %14d\n' "$b"
+    printf '    menu                     %14d\n' "$m"
+    awk -v a="$m" -v b="$b" 'BEGIN {
+      printf "    ratio menu / baseline: %.3f (goal: within 1.05)\n", a / b }'
+  done
+  if [[ -n "${KEEP:-}" ]]; then
+    mkdir -p "$KEEP"
+    cp "$work"/*.callgrind "$KEEP/"
+  fi
+  exit 0
+fi
 
 # Both set the caption from the catalogue's title once it is read.
 base() { "$work/watch" "CD/DVD: " "$work/baseline" "$work/$1"; }

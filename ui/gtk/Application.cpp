@@ -8,48 +8,16 @@
 #include <climits>
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <string>
 
+#include "DiscIcon.h"
 #include "Native.h"
 #include "Text.h"
 
 namespace ui::platform {
 
 using namespace ui::gtk;
-
-namespace {
-
-// The application's icon, a disc, drawn here: looking one up in the desktop's icon theme would
-// load the theme's index and cost more start-up time than the rest of the window.
-GdkPixbuf* DrawDisc(int size) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(s);
-  const double c = size / 2.0, r = size / 2.0 - 0.5;
-  cairo_pattern_t* shine = cairo_pattern_create_linear(0, 0, size, size);
-  cairo_pattern_add_color_stop_rgb(shine, 0.0, 0.75, 0.80, 0.90);
-  cairo_pattern_add_color_stop_rgb(shine, 0.45, 0.97, 0.97, 1.0);
-  cairo_pattern_add_color_stop_rgb(shine, 0.55, 0.85, 0.75, 0.95);
-  cairo_pattern_add_color_stop_rgb(shine, 1.0, 0.55, 0.65, 0.85);
-  cairo_arc(cr, c, c, r, 0, 2 * G_PI);
-  cairo_set_source(cr, shine);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 0.35, 0.40, 0.50);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_arc(cr, c, c, size / 6.0, 0, 2 * G_PI);
-  cairo_set_source_rgb(cr, 0.55, 0.0, 0.0);  // the menu's maroon
-  cairo_fill(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_arc(cr, c, c, size / 16.0 + 0.5, 0, 2 * G_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(shine);
-  cairo_destroy(cr);
-  GdkPixbuf* p = gdk_pixbuf_get_from_surface(s, 0, 0, size, size);
-  cairo_surface_destroy(s);
-  return p;
-}
-
-}  // namespace
 
 void Initialize() {
   g_set_prgname("autorun");
@@ -67,8 +35,15 @@ void Initialize() {
   // StartupWMClass of resources/linux's desktop file, which names the program "Mirvane AutoRun"
   // on its task bar and in its switcher.
   gdk_set_program_class("autorun");
+  // The application's icon, a disc, of our own: looking one up in the desktop's icon theme would
+  // load the theme's index and cost more start-up time than the rest of the window.
   GList* icons = nullptr;
-  for (int size : {16, 32, 48}) icons = g_list_append(icons, DrawDisc(size));
+  for (std::size_t i = 0; i < std::size(kDiscIconSizes); ++i) {
+    const int size = kDiscIconSizes[i];
+    icons =
+        g_list_append(icons, gdk_pixbuf_new_from_data(kDiscIconPixels[i], GDK_COLORSPACE_RGB, TRUE,
+                                                      8, size, size, size * 4, nullptr, nullptr));
+  }
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
 }

@@ -213,7 +213,12 @@ void SetText(Handle h, const std::string& utf8) {
 }
 
 Size MeasureText(Handle h, const std::string& text) {
-  PangoLayout* layout = gtk_widget_create_pango_layout(h->inner, nullptr);
+  // A context of the screen's, not the widget's: the widget's would compute the control's style
+  // now, from a style sheet that has yet to take the window's rules, and compute it again when it
+  // does. The text's font is set here; the screen gives the resolution and font options.
+  PangoContext* context = gdk_pango_context_get_for_screen(gtk_widget_get_screen(h->inner));
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
   PangoFontDescription* font = FontDescription(h->font);
   pango_layout_set_font_description(layout, font);
   const std::string shown =
