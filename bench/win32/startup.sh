@@ -33,7 +33,10 @@ trap 'wineserver -k 2>/dev/null || true; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB
 # The same flags as the program: optimised for size, static, stripped.
 flags=(-Os -static -s -municode -DUNICODE -D_UNICODE)
 i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/bare.cpp" -o "$work/bare.exe"
-$run_cxx "${flags[@]}" -mwindows "$here/baseline.cpp" -o "$work/baseline.exe"
+# The baseline carries the program's manifest, so that both draw with the same controls.
+printf '1 24 "%s"\n' "$(dirname "$run_exe")/autorun.manifest" >"$work/baseline.rc"
+"${run_cxx%-g++}-windres" "$work/baseline.rc" -O coff -o "$work/baseline.res"
+$run_cxx "${flags[@]}" -mwindows "$here/baseline.cpp" "$work/baseline.res" -o "$work/baseline.exe"
 $run_cxx "${flags[@]}" "$here/measure.cpp" -o "$work/measure.exe"
 
 div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
