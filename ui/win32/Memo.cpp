@@ -38,7 +38,7 @@ constexpr UINT kRewrapDelay = 250;
 // seconds for 5 MB. So a text is handed over in pieces of about this many characters, cut at a
 // line's end: the first at once, the others while the program has nothing else to do, at most
 // kFeedSlice milliseconds in a row.
-constexpr std::size_t kPiece = 32768;
+constexpr std::size_t kPiece = 65536;
 constexpr UINT_PTR kFeedTimer = 0x5773;
 constexpr DWORD kFeedSlice = 50;
 
