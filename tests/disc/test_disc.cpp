@@ -87,15 +87,21 @@ TEST(Lector, ReportsLoneCarriageReturnsAndUnterminatedLines) {
                                         {"e", 1, 1, true},
                                         {"f", 1, 1, false}};
   for (std::size_t trozo : {1, 2, 3, 64}) {
-    UnidadCatalogo::TLector lector(std::make_unique<Trozos>(bytes, trozo));
-    std::vector<Linea> leidas;
-    std::string texto;
-    UnidadCatalogo::TDetalleLinea detalle;
-    while (lector.Leer(texto, &detalle)) {
-      leidas.push_back({texto, detalle.crSueltos, detalle.crSueltos ? detalle.primerCRSuelto : 0,
-                        detalle.terminada});
+    // Each line as a copy, as a view, and alternately, for a view must not disturb the next copy.
+    for (const char* forma : {"copy", "view", "both"}) {
+      UnidadCatalogo::TLector lector(std::make_unique<Trozos>(bytes, trozo));
+      std::vector<Linea> leidas;
+      std::string texto;
+      std::string_view vista;
+      UnidadCatalogo::TDetalleLinea detalle;
+      for (;;) {
+        const bool comoVista = forma[0] == 'v' || (forma[0] == 'b' && leidas.size() % 2 == 1);
+        if (comoVista ? !lector.Leer(vista, texto, &detalle) : !lector.Leer(texto, &detalle)) break;
+        leidas.push_back({std::string(comoVista ? vista : texto), detalle.crSueltos,
+                          detalle.crSueltos ? detalle.primerCRSuelto : 0, detalle.terminada});
+      }
+      EXPECT_TRUE(leidas == esperadas) << "blocks of " << trozo << ", " << forma;
     }
-    EXPECT_TRUE(leidas == esperadas) << "blocks of " << trozo;
   }
 }
 
