@@ -25,10 +25,10 @@ std::string DisplayName(const fs::path& path) {
   return Utf8(path.native());
 }
 
-std::u32string FoldKey(const HostString& name) {
-  std::u32string key = Decode(name);
+void FoldKey(const HostString& name, std::u32string& key) {
+  key.clear();
+  AppendDecoded(key, name);
   for (char32_t& cp : key) cp = FoldCase(cp);
-  return key;
 }
 
 bool SameTextOtherEncoding(const HostString& a, const HostString& b) {

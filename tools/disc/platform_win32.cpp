@@ -55,10 +55,10 @@ std::string DisplayName(const fs::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
-std::u32string FoldKey(const HostString& name) {
+void FoldKey(const HostString& name, std::u32string& key) {
   std::wstring upper = name;
   if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-  return std::u32string(upper.begin(), upper.end());
+  key.assign(upper.begin(), upper.end());
 }
 
 bool SameTextOtherEncoding(const HostString&, const HostString&) {

@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace disc {
@@ -38,7 +39,36 @@ std::size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, char3
   return n;
 }
 
+// Calls `f` with each code point of `bytes` as Decode reads them.
+template <typename F>
+void ForEachCodePoint(std::string_view bytes, F f) {
+  const bool utf8 = IsValidUtf8(bytes);
+  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = p + bytes.size();
+  while (p != end) {
+    char32_t cp = *p;
+    if (cp < 0x80) {
+      ++p;
+    } else if (utf8) {
+      p += Utf8Sequence(p, end, cp);
+    } else {
+      cp = cp < 0xA0 ? kHigh[cp - 0x80] : cp;
+      ++p;
+    }
+    f(cp);
+  }
+}
+
 }  // namespace
+
+void Append(std::string& out, std::string_view text) {
+  out.append(text);
+}
+
+void Append(std::string& out, std::int64_t number) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   auto p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -67,16 +97,13 @@ std::u32string DecodeWindows1252(std::string_view bytes) {
 }
 
 std::u32string Decode(std::string_view bytes) {
-  if (!IsValidUtf8(bytes)) return DecodeWindows1252(bytes);
   std::u32string out;
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = p + bytes.size();
-  while (p != end) {
-    char32_t cp = 0;
-    p += Utf8Sequence(p, end, cp);
-    out += cp;
-  }
+  AppendDecoded(out, bytes);
   return out;
+}
+
+void AppendDecoded(std::u32string& out, std::string_view bytes) {
+  ForEachCodePoint(bytes, [&](char32_t cp) { out += cp; });
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -105,18 +132,29 @@ std::string Utf8(std::string_view bytes) {
 }
 
 std::string Quote(std::string_view bytes, std::size_t limit) {
+  std::string out;
+  AppendQuoted(out, bytes, limit);
+  return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view bytes, std::size_t limit) {
   static const char kHex[] = "0123456789ABCDEF";
+  out += '"';
   if (bytes.size() <= limit) {
     bool plain = true;
     for (char c : bytes) plain &= c >= 0x20 && c < 0x7F && c != '"';
-    if (plain) return "\"" + std::string(bytes) + "\"";
+    if (plain) {
+      out.append(bytes);
+      out += '"';
+      return;
+    }
   }
-  std::string out = "\"";
   std::size_t shown = 0;
-  for (char32_t cp : Decode(bytes)) {
+  ForEachCodePoint(bytes, [&](char32_t cp) {
+    if (shown > limit) return;
     if (shown++ == limit) {
       out += "...";
-      break;
+      return;
     }
     if (cp < 0x20 || cp == 0x7F) {
       out += "\\x";
@@ -127,34 +165,40 @@ std::string Quote(std::string_view bytes, std::size_t limit) {
     } else {
       AppendUtf8(out, cp);
     }
-  }
-  return out + "\"";
+  });
+  out += '"';
 }
 
 std::string JsonString(std::string_view bytes) {
+  std::string out;
+  AppendJsonString(out, bytes);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
   static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
   auto escape = [&](char32_t unit) {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
   };
-  for (char32_t cp : Decode(bytes)) {
+  out += '"';
+  ForEachCodePoint(bytes, [&](char32_t cp) {
     switch (cp) {
       case '"':
         out += "\\\"";
-        continue;
+        return;
       case '\\':
         out += "\\\\";
-        continue;
+        return;
       case '\n':
         out += "\\n";
-        continue;
+        return;
       case '\r':
         out += "\\r";
-        continue;
+        return;
       case '\t':
         out += "\\t";
-        continue;
+        return;
     }
     if (cp >= 0x20 && cp < 0x7F) {
       out += static_cast<char>(cp);
@@ -164,8 +208,8 @@ std::string JsonString(std::string_view bytes) {
       escape(0xD800 + ((cp - 0x10000) >> 10));
       escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
-  }
-  return out + "\"";
+  });
+  out += '"';
 }
 
 char32_t FoldCase(char32_t cp) {

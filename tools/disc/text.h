@@ -3,16 +3,22 @@
 // (the reading the Linux menu shows them in).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace disc {
+
+// Message parts, appended to `out`: a text, a number in decimal.
+void Append(std::string& out, std::string_view text);
+void Append(std::string& out, std::int64_t number);
 
 bool IsValidUtf8(std::string_view bytes);
 
 // Code points of `bytes`: UTF-8 when valid, otherwise Windows-1252 byte by byte (the five bytes it
 // leaves undefined keep their own value, as in ISO 8859-1).
 std::u32string Decode(std::string_view bytes);
+void AppendDecoded(std::u32string& out, std::string_view bytes);
 std::u32string DecodeWindows1252(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t cp);
 std::string Utf8(std::string_view bytes);
@@ -20,10 +26,12 @@ std::string Utf8(std::string_view bytes);
 // A catalogue text for a one-line message, in double quotes: control bytes as \xNN, a double
 // quote as \", and cut after `limit` characters with "...".
 std::string Quote(std::string_view bytes, std::size_t limit = 60);
+void AppendQuoted(std::string& out, std::string_view bytes, std::size_t limit = 60);
 
 // A JSON string (quotes included) of pure ASCII: everything else as \u escapes of the reading
 // above.
 std::string JsonString(std::string_view bytes);
+void AppendJsonString(std::string& out, std::string_view bytes);
 
 // Upper case of a letter for comparing file names as Windows does, for the letters of
 // Windows-1252; other code points stay.
