@@ -1,6 +1,8 @@
 #include "check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -28,8 +30,8 @@ class DiscFiles {
     Kind kind = Kind::Missing;
     bool caseDiffers = false;      // found only by ignoring letter case
     bool encodingDiffers = false;  // found only as the same text in another encoding
-    std::string_view onDisc;       // the path as the disc spells it, with "\" between folders;
-                                   // until the next call
+    std::string_view onDisc;       // where case differs: the path as the disc spells it, with
+                                   // "\" between folders; until the next call
   };
 
   explicit DiscFiles(fs::path root) : root_(std::move(root)) {}
@@ -69,41 +71,50 @@ class DiscFiles {
       found.onDisc = installer;
       return found;
     }
-    onDisc_.clear();
     const Listing* listing = &ListingOf(HostString());
     HostString folder;
+    spelling_.clear();
     for (std::size_t start = 0, i = 0; i < parts; ++i) {
       name_ = HostName(nextPart(start));
-      auto entry = listing->exact.find(name_);
-      if (entry == listing->exact.end()) {
-        FoldKey(name_, key_);
-        const auto folded = listing->folded.find(key_);
-        if (folded == listing->folded.end()) return Lookup{};
-        (SameTextOtherEncoding(name_, folded->second) ? found.encodingDiffers : found.caseDiffers) =
-            true;
-        entry = listing->exact.find(folded->second);
+      FoldKey(name_, key_);
+      const auto [first, last] = listing->equal_range(key_);
+      if (first == last) return Lookup{};
+      auto entry = std::find_if(first, last, [&](const auto& e) { return e.second.name == name_; });
+      if (entry == last) {
+        entry = first;
+        (SameTextOtherEncoding(name_, entry->second.name) ? found.encodingDiffers
+                                                          : found.caseDiffers) = true;
       }
-      if (i > 0) onDisc_ += '\\';
-      onDisc_ += DisplayName(entry->first);
+      spelling_.push_back(&entry->second.name);
       if (i + 1 == parts) {
-        found.kind = entry->second;
-      } else if (entry->second != Kind::Folder) {
+        found.kind = entry->second.kind;
+      } else if (entry->second.kind != Kind::Folder) {
         return Lookup{};
       } else {
         if (i > 0) folder += fs::path::preferred_separator;
-        folder += entry->first;
+        folder += entry->second.name;
         listing = &ListingOf(folder);
       }
     }
-    found.onDisc = onDisc_;
+    if (found.caseDiffers) {
+      onDisc_.clear();
+      for (const HostString* name : spelling_) {
+        if (!onDisc_.empty()) onDisc_ += '\\';
+        onDisc_ += DisplayName(*name);
+      }
+      found.onDisc = onDisc_;
+    }
     return found;
   }
 
  private:
-  struct Listing {
-    std::unordered_map<HostString, Kind> exact;
-    std::unordered_map<std::u32string, HostString> folded;
+  struct Entry {
+    HostString name;
+    Kind kind;
   };
+  // A folder's names under their keys without letter case; one key may have several names where
+  // letter case counts.
+  using Listing = std::unordered_multimap<std::string, Entry>;
 
   // The listing of a folder given by its path below the root ("" for the root itself).
   const Listing& ListingOf(const HostString& folder) {
@@ -116,10 +127,9 @@ class DiscFiles {
       const Kind kind = it->is_directory(kindError)      ? Kind::Folder
                         : it->is_regular_file(kindError) ? Kind::File
                                                          : Kind::Other;
-      const HostString name = it->path().filename().native();
-      listing.exact.emplace(name, kind);
+      HostString name = it->path().filename().native();
       FoldKey(name, key_);
-      listing.folded.emplace(key_, name);
+      listing.emplace(key_, Entry{std::move(name), kind});
     }
     return listing;
   }
@@ -128,18 +138,19 @@ class DiscFiles {
   std::unordered_map<HostString, Listing> listings_;
   // Kept from call to call for their room.
   HostString name_;
-  std::u32string key_;
+  std::string key_;
+  std::vector<const HostString*> spelling_;  // the names on the disc of the path's parts
   std::string onDisc_;
 };
 
 // The names read so far, to find a later name that the menu cannot tell from an earlier one.
-// The names lie end to end in one string, found through an open-addressing table of indices:
-// no allocation per name, sixteen bytes besides its own text and its slots.
+// The names are kept in large blocks and found through an open-addressing table of indices: no
+// allocation per name, and nothing moved as they grow.
 class NameTable {
  public:
   struct Earlier {
     std::int64_t line;
-    std::string_view text;  // until the next call
+    std::string_view text;
   };
 
   NameTable() : slots_(1024, 0), shift_(64 - 10) {}
@@ -158,11 +169,10 @@ class NameTable {
     std::size_t slot = hash >> shift_;
     for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
       if ((slots_[slot] & kTagMask) != tag) continue;
-      const std::size_t index = (slots_[slot] & ~kTagMask) - 1;
-      if (MismoNombre(Text(index), name)) return Earlier{names_[index].line, Text(index)};
+      const Earlier& earlier = names_[(slots_[slot] & ~kTagMask) - 1];
+      if (MismoNombre(earlier.text, name)) return earlier;
     }
-    names_.push_back(Name{text_.size(), line});
-    text_.append(name);
+    names_.push_back(Earlier{line, Keep(name)});
     slots_[slot] = tag | names_.size();
     if (names_.size() * 2 > slots_.size()) Grow();
     return std::nullopt;
@@ -173,11 +183,7 @@ class NameTable {
   // bits of the hash choose the slot too, so the tag alone places a name in a larger table, and
   // spares looking at names that cannot match.
   static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
-
-  struct Name {
-    std::size_t offset;  // in text_; the name ends where the next one starts
-    std::int64_t line;
-  };
+  static constexpr std::size_t kBlock = 64 * 1024;
 
   // FNV-1a of the name upper-cased as the menu compares it (a..z only).
   static std::uint64_t Hash(std::string_view name) {
@@ -191,9 +197,18 @@ class NameTable {
     return h ^ (h >> 33);
   }
 
-  std::string_view Text(std::size_t index) const {
-    const std::size_t end = index + 1 < names_.size() ? names_[index + 1].offset : text_.size();
-    return std::string_view(text_).substr(names_[index].offset, end - names_[index].offset);
+  // A copy of `name` that stays where it is: in the room left in the last block, or a new one.
+  std::string_view Keep(std::string_view name) {
+    if (name.size() > room_) {
+      room_ = std::max(name.size(), kBlock);
+      blocks_.emplace_back(new char[room_]);
+      next_ = blocks_.back().get();
+    }
+    char* kept = next_;
+    std::memcpy(kept, name.data(), name.size());
+    next_ += name.size();
+    room_ -= name.size();
+    return std::string_view(kept, name.size());
   }
 
   // Twice the slots. Taken in slot order, the names land in nearly the same order in the new
@@ -210,8 +225,10 @@ class NameTable {
     }
   }
 
-  std::string text_;
-  std::vector<Name> names_;
+  std::deque<Earlier> names_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;  // where the next name goes in the last block
+  std::size_t room_ = 0;  // and the room left there
   std::vector<std::uint64_t> slots_;
   int shift_;  // 64 less the bits of a slot number
 };

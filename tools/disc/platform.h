@@ -20,7 +20,7 @@ HostString HostName(std::string_view catalogueBytes);
 std::string DisplayName(const fs::path& path);
 
 // The key under which two file names are the same for Windows, made in `key`.
-void FoldKey(const HostString& name, std::u32string& key);
+void FoldKey(const HostString& name, std::string& key);
 
 // Whether two different names are one text in two encodings (a Windows-1252 catalogue path and a
 // UTF-8 name on disc); always false where names are not bytes.

@@ -25,10 +25,9 @@ std::string DisplayName(const fs::path& path) {
   return Utf8(path.native());
 }
 
-void FoldKey(const HostString& name, std::u32string& key) {
+void FoldKey(const HostString& name, std::string& key) {
   key.clear();
-  AppendDecoded(key, name);
-  for (char32_t& cp : key) cp = FoldCase(cp);
+  AppendFolded(key, name);
 }
 
 bool SameTextOtherEncoding(const HostString& a, const HostString& b) {

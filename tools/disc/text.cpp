@@ -98,12 +98,8 @@ std::u32string DecodeWindows1252(std::string_view bytes) {
 
 std::u32string Decode(std::string_view bytes) {
   std::u32string out;
-  AppendDecoded(out, bytes);
-  return out;
-}
-
-void AppendDecoded(std::u32string& out, std::string_view bytes) {
   ForEachCodePoint(bytes, [&](char32_t cp) { out += cp; });
+  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -226,6 +222,10 @@ char32_t FoldCase(char32_t cp) {
       return 0x17D;
   }
   return cp;
+}
+
+void AppendFolded(std::string& out, std::string_view bytes) {
+  ForEachCodePoint(bytes, [&](char32_t cp) { AppendUtf8(out, FoldCase(cp)); });
 }
 
 }  // namespace disc

@@ -18,7 +18,6 @@ bool IsValidUtf8(std::string_view bytes);
 // Code points of `bytes`: UTF-8 when valid, otherwise Windows-1252 byte by byte (the five bytes it
 // leaves undefined keep their own value, as in ISO 8859-1).
 std::u32string Decode(std::string_view bytes);
-void AppendDecoded(std::u32string& out, std::string_view bytes);
 std::u32string DecodeWindows1252(std::string_view bytes);
 void AppendUtf8(std::string& out, char32_t cp);
 std::string Utf8(std::string_view bytes);
@@ -36,5 +35,8 @@ void AppendJsonString(std::string& out, std::string_view bytes);
 // Upper case of a letter for comparing file names as Windows does, for the letters of
 // Windows-1252; other code points stay.
 char32_t FoldCase(char32_t cp);
+
+// `bytes` read as Decode reads them, each code point through FoldCase, appended as UTF-8.
+void AppendFolded(std::string& out, std::string_view bytes);
 
 }  // namespace disc
