@@ -144,8 +144,11 @@ class DiscFiles {
 };
 
 // The names read so far, to find a later name that the menu cannot tell from an earlier one.
-// The names are kept in large blocks and found through an open-addressing table of indices: no
-// allocation per name, and nothing moved as they grow.
+// Each name is kept once, with its line, in large blocks, and found through an open-addressing
+// table of indices: no allocation per name, and nothing moved as they grow. On a large catalogue
+// the cost is the memory the table and the names take, so both are kept small: a record is the
+// name's bytes after two short numbers, and the tables that growing gives up become blocks for
+// the names, their pages being the process's already.
 class NameTable {
  public:
   struct Earlier {
@@ -153,10 +156,10 @@ class NameTable {
     std::string_view text;
   };
 
-  NameTable() : slots_(1024, 0), shift_(64 - 10) {}
+  NameTable() { NewSlots(10); }
 
   // The hash of `name` for FindOrAdd. Its slot is asked into the cache meanwhile: on a large
-  // catalogue the table is far bigger than the cache, and the wait for it is most of the cost.
+  // catalogue the table is far bigger than the cache, and the wait for it is much of the cost.
   std::uint64_t Prefetch(std::string_view name) const {
     const std::uint64_t hash = Hash(name);
     __builtin_prefetch(&slots_[hash >> shift_]);
@@ -167,14 +170,14 @@ class NameTable {
   std::optional<Earlier> FindOrAdd(std::string_view name, std::uint64_t hash, std::int64_t line) {
     const std::uint64_t tag = hash & kTagMask;
     std::size_t slot = hash >> shift_;
-    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
       if ((slots_[slot] & kTagMask) != tag) continue;
-      const Earlier& earlier = names_[(slots_[slot] & ~kTagMask) - 1];
+      const Earlier earlier = Read(records_[(slots_[slot] & ~kTagMask) - 1]);
       if (MismoNombre(earlier.text, name)) return earlier;
     }
-    names_.push_back(Earlier{line, Keep(name)});
-    slots_[slot] = tag | names_.size();
-    if (names_.size() * 2 > slots_.size()) Grow();
+    records_.push_back(Keep(name, line));
+    slots_[slot] = tag | records_.size();
+    if (records_.size() * 2 > mask_) Grow();
     return std::nullopt;
   }
 
@@ -183,7 +186,7 @@ class NameTable {
   // bits of the hash choose the slot too, so the tag alone places a name in a larger table, and
   // spares looking at names that cannot match.
   static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
-  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kBlockWords = 8 * 1024;
 
   // FNV-1a of the name upper-cased as the menu compares it (a..z only).
   static std::uint64_t Hash(std::string_view name) {
@@ -197,40 +200,78 @@ class NameTable {
     return h ^ (h >> 33);
   }
 
-  // A copy of `name` that stays where it is: in the room left in the last block, or a new one.
-  std::string_view Keep(std::string_view name) {
-    if (name.size() > room_) {
-      room_ = std::max(name.size(), kBlock);
-      blocks_.emplace_back(new char[room_]);
-      next_ = blocks_.back().get();
+  // A number in seven-bit groups, low first, the top bit set on all but the last.
+  static char* PutNumber(char* p, std::uint64_t n) {
+    for (; n >= 0x80; n >>= 7) *p++ = static_cast<char>(n | 0x80);
+    *p++ = static_cast<char>(n);
+    return p;
+  }
+  static const char* GetNumber(const char* p, std::uint64_t& n) {
+    n = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*p++);
+      n |= std::uint64_t{byte & 0x7Fu} << shift;
+      if (byte < 0x80) return p;
     }
-    char* kept = next_;
-    std::memcpy(kept, name.data(), name.size());
-    next_ += name.size();
-    room_ -= name.size();
-    return std::string_view(kept, name.size());
+  }
+
+  // The record of `name`: its line and size, then its bytes.
+  const char* Keep(std::string_view name, std::int64_t line) {
+    const std::size_t bytes = name.size() + 20;  // two numbers of at most ten bytes each
+    if (bytes > room_) {
+      const std::size_t words = std::max(bytes / 8 + 1, kBlockWords);
+      AddRoom(std::unique_ptr<std::uint64_t[]>(new std::uint64_t[words]), words);
+    }
+    char* const record = next_;
+    char* text = PutNumber(PutNumber(record, static_cast<std::uint64_t>(line)), name.size());
+    std::memcpy(text, name.data(), name.size());
+    next_ = text + name.size();
+    room_ -= static_cast<std::size_t>(next_ - record);
+    return record;
+  }
+
+  static Earlier Read(const char* record) {
+    std::uint64_t line, size;
+    const char* text = GetNumber(GetNumber(record, line), size);
+    return Earlier{static_cast<std::int64_t>(line), std::string_view(text, size)};
+  }
+
+  // Memory for records from here on, unless what is left of the last block is more.
+  void AddRoom(std::unique_ptr<std::uint64_t[]> block, std::size_t words) {
+    if (words * 8 <= room_) return;
+    next_ = reinterpret_cast<char*>(block.get());
+    room_ = words * 8;
+    blocks_.push_back(std::move(block));
+  }
+
+  void NewSlots(int bits) {
+    mask_ = (std::size_t{1} << bits) - 1;
+    shift_ = 64 - bits;
+    slots_.reset(new std::uint64_t[mask_ + 1]());
   }
 
   // Twice the slots. Taken in slot order, the names land in nearly the same order in the new
   // table, which keeps the move in the cache.
   void Grow() {
-    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-    old.swap(slots_);
-    --shift_;
-    for (const std::uint64_t entry : old) {
-      if (entry == 0) continue;
-      std::size_t slot = entry >> shift_;
-      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = entry;
+    std::unique_ptr<std::uint64_t[]> old = std::move(slots_);
+    const std::size_t oldCount = mask_ + 1;
+    NewSlots(64 - shift_ + 1);
+    for (std::size_t i = 0; i < oldCount; ++i) {
+      if (old[i] == 0) continue;
+      std::size_t slot = old[i] >> shift_;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+      slots_[slot] = old[i];
     }
+    AddRoom(std::move(old), oldCount);
   }
 
-  std::deque<Earlier> names_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* next_ = nullptr;  // where the next name goes in the last block
-  std::size_t room_ = 0;  // and the room left there
-  std::vector<std::uint64_t> slots_;
-  int shift_;  // 64 less the bits of a slot number
+  std::deque<const char*> records_;
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  char* next_ = nullptr;  // where the next record goes
+  std::size_t room_ = 0;  // and the bytes left there
+  std::unique_ptr<std::uint64_t[]> slots_;
+  std::size_t mask_ = 0;  // the number of slots less one
+  int shift_ = 0;         // 64 less the bits of a slot number
 };
 
 // A catalogue text as a message quotes it.

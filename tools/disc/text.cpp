@@ -1,5 +1,6 @@
 #include "text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -225,6 +226,10 @@ char32_t FoldCase(char32_t cp) {
 }
 
 void AppendFolded(std::string& out, std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+    for (char c : bytes) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return;
+  }
   ForEachCodePoint(bytes, [&](char32_t cp) { AppendUtf8(out, FoldCase(cp)); });
 }
 
