@@ -21,6 +21,55 @@ namespace {
 
 using UnidadCatalogo::MismoNombre;
 
+// FNV-1a of a text upper-cased as the menu compares names (a..z only), mixed for its top bits.
+std::uint64_t FoldedHash(std::string_view text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : text) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
+  }
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 33);
+}
+
+// Memory handed out in pieces that never move, from large blocks: no allocation per piece and
+// nothing copied as it grows, so that many small texts cost only their own pages.
+class Arena {
+ public:
+  // Room for at least `bytes` bytes at an address that is a multiple of `align`; Use takes what
+  // was used of it.
+  char* Room(std::size_t bytes, std::size_t align = 1) {
+    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    if (pad + bytes > room_) {
+      const std::size_t words = std::max(bytes / 8 + 1, kBlockWords);
+      AddBlock(std::unique_ptr<std::uint64_t[]>(new std::uint64_t[words]), words);
+    } else {
+      Use(pad);
+    }
+    return next_;
+  }
+  void Use(std::size_t bytes) {
+    next_ += bytes;
+    room_ -= bytes;
+  }
+
+  // Takes over a block of memory, handing it out from here on if it has more room than is left.
+  void AddBlock(std::unique_ptr<std::uint64_t[]> block, std::size_t words) {
+    if (words * 8 <= room_) return;
+    next_ = reinterpret_cast<char*>(block.get());
+    room_ = words * 8;
+    blocks_.push_back(std::move(block));
+  }
+
+ private:
+  static constexpr std::size_t kBlockWords = 8 * 1024;
+
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t room_ = 0;
+};
+
 // The files of the disc folder, listed once per folder that an installer goes through, so that
 // a path can be matched exactly (as Linux does) and without letter case (as Windows does).
 class DiscFiles {
@@ -77,30 +126,28 @@ class DiscFiles {
     for (std::size_t start = 0, i = 0; i < parts; ++i) {
       name_ = HostName(nextPart(start));
       FoldKey(name_, key_);
-      const auto [first, last] = listing->equal_range(key_);
-      if (first == last) return Lookup{};
-      auto entry = std::find_if(first, last, [&](const auto& e) { return e.second.name == name_; });
-      if (entry == last) {
-        entry = first;
-        (SameTextOtherEncoding(name_, entry->second.name) ? found.encodingDiffers
-                                                          : found.caseDiffers) = true;
+      const Listing::Entry* entry = listing->Find(key_, name_);
+      if (!entry) return Lookup{};
+      if (entry->name != name_) {
+        (SameTextOtherEncoding(name_, HostString(entry->name)) ? found.encodingDiffers
+                                                               : found.caseDiffers) = true;
       }
-      spelling_.push_back(&entry->second.name);
+      spelling_.push_back(entry->name);
       if (i + 1 == parts) {
-        found.kind = entry->second.kind;
-      } else if (entry->second.kind != Kind::Folder) {
+        found.kind = entry->kind;
+      } else if (entry->kind != Kind::Folder) {
         return Lookup{};
       } else {
         if (i > 0) folder += fs::path::preferred_separator;
-        folder += entry->second.name;
+        folder += entry->name;
         listing = &ListingOf(folder);
       }
     }
     if (found.caseDiffers) {
       onDisc_.clear();
-      for (const HostString* name : spelling_) {
+      for (const HostView name : spelling_) {
         if (!onDisc_.empty()) onDisc_ += '\\';
-        onDisc_ += DisplayName(*name);
+        onDisc_ += DisplayName(HostString(name));
       }
       found.onDisc = onDisc_;
     }
@@ -108,13 +155,71 @@ class DiscFiles {
   }
 
  private:
-  struct Entry {
-    HostString name;
-    Kind kind;
+  using HostView = std::basic_string_view<HostString::value_type>;
+
+  // A folder's names under their keys without letter case (one key may have several names where
+  // letter case counts), found through an open-addressing table as the catalogue's names are: a
+  // disc may hold many thousands of files in one folder.
+  class Listing {
+   public:
+    struct Entry {
+      HostView name;
+      std::string_view key;
+      Kind kind;
+    };
+
+    Listing() { Index(); }
+
+    void Add(HostView name, std::string_view key, Kind kind) {
+      entries_.push_back(Entry{Keep(name), Keep(key), kind});
+    }
+
+    // Makes the table, once every name is in.
+    void Index() {
+      int bits = 4;
+      while ((std::size_t{1} << bits) < entries_.size() * 2) ++bits;
+      slots_.assign(std::size_t{1} << bits, 0);
+      shift_ = 64 - bits;
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::uint64_t hash = FoldedHash(entries_[i].key);
+        std::size_t slot = hash >> shift_;
+        while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = (hash & kTagMask) | (i + 1);
+      }
+    }
+
+    // The entry called `name`, or else one under `key`; null when no name has that key.
+    const Entry* Find(std::string_view key, HostView name) const {
+      const std::uint64_t hash = FoldedHash(key);
+      const Entry* other = nullptr;
+      for (std::size_t slot = hash >> shift_; slots_[slot] != 0;
+           slot = (slot + 1) & (slots_.size() - 1)) {
+        if ((slots_[slot] & kTagMask) != (hash & kTagMask)) continue;
+        const Entry& entry = entries_[(slots_[slot] & ~kTagMask) - 1];
+        if (entry.key != key) continue;
+        if (entry.name == name) return &entry;
+        if (!other) other = &entry;
+      }
+      return other;
+    }
+
+   private:
+    static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+    template <typename Char>
+    std::basic_string_view<Char> Keep(std::basic_string_view<Char> text) {
+      const std::size_t bytes = text.size() * sizeof(Char);
+      char* kept = arena_.Room(bytes, alignof(Char));
+      std::memcpy(kept, text.data(), bytes);
+      arena_.Use(bytes);
+      return {reinterpret_cast<const Char*>(kept), text.size()};
+    }
+
+    Arena arena_;
+    std::deque<Entry> entries_;
+    std::vector<std::uint64_t> slots_;  // as the names' table: tag and index plus one
+    int shift_;
   };
-  // A folder's names under their keys without letter case; one key may have several names where
-  // letter case counts.
-  using Listing = std::unordered_multimap<std::string, Entry>;
 
   // The listing of a folder given by its path below the root ("" for the root itself).
   const Listing& ListingOf(const HostString& folder) {
@@ -127,10 +232,17 @@ class DiscFiles {
       const Kind kind = it->is_directory(kindError)      ? Kind::Folder
                         : it->is_regular_file(kindError) ? Kind::File
                                                          : Kind::Other;
-      HostString name = it->path().filename().native();
-      FoldKey(name, key_);
-      listing.emplace(key_, Entry{std::move(name), kind});
+      // The name is the path's last part: cheaper found by hand than by filename().
+      const HostView path = it->path().native();
+      std::size_t start = path.size();
+      while (start > 0 && path[start - 1] != '/' &&
+             path[start - 1] != fs::path::preferred_separator)
+        --start;
+      name_.assign(path.substr(start));
+      FoldKey(name_, key_);
+      listing.Add(name_, key_, kind);
     }
+    listing.Index();
     return listing;
   }
 
@@ -139,7 +251,7 @@ class DiscFiles {
   // Kept from call to call for their room.
   HostString name_;
   std::string key_;
-  std::vector<const HostString*> spelling_;  // the names on the disc of the path's parts
+  std::vector<HostView> spelling_;  // the names on the disc of the path's parts
   std::string onDisc_;
 };
 
@@ -161,7 +273,7 @@ class NameTable {
   // The hash of `name` for FindOrAdd. Its slot is asked into the cache meanwhile: on a large
   // catalogue the table is far bigger than the cache, and the wait for it is much of the cost.
   std::uint64_t Prefetch(std::string_view name) const {
-    const std::uint64_t hash = Hash(name);
+    const std::uint64_t hash = FoldedHash(name);
     __builtin_prefetch(&slots_[hash >> shift_]);
     return hash;
   }
@@ -186,19 +298,6 @@ class NameTable {
   // bits of the hash choose the slot too, so the tag alone places a name in a larger table, and
   // spares looking at names that cannot match.
   static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
-  static constexpr std::size_t kBlockWords = 8 * 1024;
-
-  // FNV-1a of the name upper-cased as the menu compares it (a..z only).
-  static std::uint64_t Hash(std::string_view name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : name) {
-      const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-      h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
-    }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    return h ^ (h >> 33);
-  }
 
   // A number in seven-bit groups, low first, the top bit set on all but the last.
   static char* PutNumber(char* p, std::uint64_t n) {
@@ -217,16 +316,10 @@ class NameTable {
 
   // The record of `name`: its line and size, then its bytes.
   const char* Keep(std::string_view name, std::int64_t line) {
-    const std::size_t bytes = name.size() + 20;  // two numbers of at most ten bytes each
-    if (bytes > room_) {
-      const std::size_t words = std::max(bytes / 8 + 1, kBlockWords);
-      AddRoom(std::unique_ptr<std::uint64_t[]>(new std::uint64_t[words]), words);
-    }
-    char* const record = next_;
+    char* const record = arena_.Room(name.size() + 20);  // two numbers of at most ten bytes
     char* text = PutNumber(PutNumber(record, static_cast<std::uint64_t>(line)), name.size());
     std::memcpy(text, name.data(), name.size());
-    next_ = text + name.size();
-    room_ -= static_cast<std::size_t>(next_ - record);
+    arena_.Use(static_cast<std::size_t>(text + name.size() - record));
     return record;
   }
 
@@ -234,14 +327,6 @@ class NameTable {
     std::uint64_t line, size;
     const char* text = GetNumber(GetNumber(record, line), size);
     return Earlier{static_cast<std::int64_t>(line), std::string_view(text, size)};
-  }
-
-  // Memory for records from here on, unless what is left of the last block is more.
-  void AddRoom(std::unique_ptr<std::uint64_t[]> block, std::size_t words) {
-    if (words * 8 <= room_) return;
-    next_ = reinterpret_cast<char*>(block.get());
-    room_ = words * 8;
-    blocks_.push_back(std::move(block));
   }
 
   void NewSlots(int bits) {
@@ -262,13 +347,11 @@ class NameTable {
       while (slots_[slot] != 0) slot = (slot + 1) & mask_;
       slots_[slot] = old[i];
     }
-    AddRoom(std::move(old), oldCount);
+    arena_.AddBlock(std::move(old), oldCount);
   }
 
   std::deque<const char*> records_;
-  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
-  char* next_ = nullptr;  // where the next record goes
-  std::size_t room_ = 0;  // and the bytes left there
+  Arena arena_;
   std::unique_ptr<std::uint64_t[]> slots_;
   std::size_t mask_ = 0;  // the number of slots less one
   int shift_ = 0;         // 64 less the bits of a slot number
