@@ -40,24 +40,24 @@ std::size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, char3
   return n;
 }
 
+// The code point at p, which moves past it; `utf8` tells how the whole text reads (see Decode).
+char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end, bool utf8) {
+  char32_t cp = *p;
+  if (cp >= 0x80 && utf8) {
+    p += Utf8Sequence(p, end, cp);
+    return cp;
+  }
+  ++p;
+  return cp >= 0x80 && cp < 0xA0 ? kHigh[cp - 0x80] : cp;
+}
+
 // Calls `f` with each code point of `bytes` as Decode reads them.
 template <typename F>
 void ForEachCodePoint(std::string_view bytes, F f) {
   const bool utf8 = IsValidUtf8(bytes);
   auto p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto end = p + bytes.size();
-  while (p != end) {
-    char32_t cp = *p;
-    if (cp < 0x80) {
-      ++p;
-    } else if (utf8) {
-      p += Utf8Sequence(p, end, cp);
-    } else {
-      cp = cp < 0xA0 ? kHigh[cp - 0x80] : cp;
-      ++p;
-    }
-    f(cp);
-  }
+  while (p != end) f(NextCodePoint(p, end, utf8));
 }
 
 }  // namespace
@@ -178,34 +178,41 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
   };
+  const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
+  const bool utf8 = IsValidUtf8(bytes);
+  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = p + bytes.size();
   out += '"';
-  ForEachCodePoint(bytes, [&](char32_t cp) {
+  while (p != end) {
+    // Printable ASCII stands for itself, a run at a time.
+    const auto run = std::find_if_not(p, end, plain);
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(run - p));
+    if ((p = run) == end) break;
+    const char32_t cp = NextCodePoint(p, end, utf8);
     switch (cp) {
       case '"':
         out += "\\\"";
-        return;
+        continue;
       case '\\':
         out += "\\\\";
-        return;
+        continue;
       case '\n':
         out += "\\n";
-        return;
+        continue;
       case '\r':
         out += "\\r";
-        return;
+        continue;
       case '\t':
         out += "\\t";
-        return;
+        continue;
     }
-    if (cp >= 0x20 && cp < 0x7F) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x10000) {
+    if (cp < 0x10000) {
       escape(cp);
     } else {
       escape(0xD800 + ((cp - 0x10000) >> 10));
       escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
-  });
+  }
   out += '"';
 }
 
