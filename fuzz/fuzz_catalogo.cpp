@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Archivo.h"
+#include "Lector.h"
 #include "Text.h"
 #include "UnidadCatalogo.h"
 
@@ -206,6 +207,23 @@ void Comparar(bool iguales, const char* que) {
   }
 }
 
+// The reader's lines, handed over as copies and as views in an order the input chooses.
+void CompararLineas(const TModelo& m) {
+  int error = 0;
+  TLector lector(abrirCatalogo(RutaCatalogo(carpeta), error));
+  std::string copia;
+  std::string_view vista;
+  std::size_t i = 0;
+  for (;; ++i) {
+    const bool comoVista = entrada.bytes.empty() || (entrada.bytes[i % entrada.bytes.size()] & 1);
+    if (comoVista ? !lector.Leer(vista, copia) : !lector.Leer(copia)) break;
+    Comparar(i < m.lineas.size() && (comoVista ? vista : std::string_view(copia)) == m.lineas[i],
+             "TLector::Leer");
+  }
+  Comparar(i == m.lineas.size() && lector.Error().has_value() == m.falla,
+           "TLector::Leer at the end");
+}
+
 void CompararBusqueda(const TModelo& m, std::string_view nombre) {
   const TBusqueda esperado = BusquedaModelo(m, nombre);
   // The two searches fail separately: the installer scan stops one line sooner.
@@ -338,6 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t tam
   }
 
   const TModelo modelo(entrada);
+  CompararLineas(modelo);
   const TLista lista = ListaReal();
   Comparar(lista == ListaModelo(modelo), "LeerLista");
 

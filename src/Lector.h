@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Archivo.h"
 #include "UnidadCatalogo.h"
@@ -36,6 +37,11 @@ class TLector {
   // file was already exhausted, so that nothing past the end is mistaken for a line of the file;
   // false too when a read fails, and with every later call.
   bool Leer(std::string& linea, TDetalleLinea* detalle = nullptr);
+
+  // As Leer, without copying the line where it can: `linea` views the reader's own block when the
+  // line lies whole in it with no lone CR, and `copia` (where the line is put otherwise) when not.
+  // The view holds until the next call.
+  bool Leer(std::string_view& linea, std::string& copia, TDetalleLinea* detalle = nullptr);
 
   // Goes past the next line without keeping it; false as Leer.
   bool Saltar();

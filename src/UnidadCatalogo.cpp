@@ -61,6 +61,25 @@ bool TLector::Leer(std::string& linea, TDetalleLinea* detalle) {
   return Avanzar(&linea, detalle);
 }
 
+bool TLector::Leer(std::string_view& linea, std::string& copia, TDetalleLinea* detalle) {
+  if (pos_ < lleno_) {
+    const char* inicio = bloque_.get() + pos_;
+    const char* fin = bloque_.get() + lleno_;
+    const char* lf = static_cast<const char*>(std::memchr(inicio, '\n', fin - inicio));
+    const char* cr =
+        lf ? static_cast<const char*>(std::memchr(inicio, '\r', lf - inicio)) : nullptr;
+    if (lf && (!cr || cr + 1 == lf)) {
+      linea = std::string_view(inicio, (cr ? cr : lf) - inicio);
+      pos_ = static_cast<std::size_t>(lf + 1 - bloque_.get());
+      if (detalle) *detalle = TDetalleLinea{.terminada = true};
+      return true;
+    }
+  }
+  const bool leida = Leer(copia, detalle);
+  linea = copia;
+  return leida;
+}
+
 bool TLector::Saltar() {
   return Avanzar(nullptr, nullptr);
 }

@@ -1,10 +1,12 @@
 // How fast the three scans go through a large catalogue, against a floor that only reads the
 // same file in blocks and counts its line ends. Prints each scan's time as a multiple of the floor.
 // Beside them, autorun-disc's check of the same catalogue against the list scan, and the check's
-// peak memory on it against that on a one-record catalogue.
+// peak memory on it against that on a one-record catalogue; and the check of a copy of the
+// catalogue whose installers are all on the disc, which has no finding to make.
 //
 // The catalogue: 120,000 records of CRLF lines, descriptions of a few hundred bytes and one in
-// every 2,000 of 300 KB, about 72 MB in all; the searches look for the last record.
+// every 2,000 of 300 KB, about 72 MB in all; the searches look for the last record. Its
+// installers are missing: the check makes a finding for each.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -30,18 +33,18 @@ namespace {
 constexpr int kRegistros = 120'000;
 const std::string kUltimo = "\xDAltimo programa";  // "Último programa" in Windows-1252
 
-std::filesystem::path carpeta;
+std::filesystem::path carpeta, carpetaInstalada;
 std::int64_t tamano = 0;
 
 std::string CarpetaScan() {
   return carpeta.native() + '/';
 }
 
-void GenerarCatalogo() {
-  carpeta =
-      std::filesystem::temp_directory_path() / ("autorun-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(carpeta);
-  std::ofstream f(carpeta / "info.txt", std::ios::binary);
+// The catalogue in `destino`, with each record's installer named by `instalador`.
+void EscribirCatalogo(const std::filesystem::path& destino,
+                      const std::function<std::string(int)>& instalador) {
+  std::filesystem::create_directories(destino);
+  std::ofstream f(destino / "info.txt", std::ios::binary);
   std::mt19937 azar(2004);
   std::string texto;
   for (int i = 0; i < 400'000; ++i)
@@ -50,13 +53,21 @@ void GenerarCatalogo() {
   for (int i = 0; i < kRegistros; ++i) {
     const bool ultimo = i == kRegistros - 1;
     const std::size_t largo = i % 2000 == 1000 ? 300'000 : 200 + azar() % 400;
-    f << (ultimo ? kUltimo : "Programa " + std::to_string(i)) << "\r\n"
-      << "Programa" << i << "\\setup.exe\r\n";
+    f << (ultimo ? kUltimo : "Programa " + std::to_string(i)) << "\r\n" << instalador(i) << "\r\n";
     f.write(texto.data() + azar() % 100'000, static_cast<std::streamsize>(largo));
     f << "\r\n" << (ultimo ? "FIN" : "----------") << "\r\n";
   }
-  f.close();
+}
+
+void GenerarCatalogo() {
+  carpeta =
+      std::filesystem::temp_directory_path() / ("autorun-bench-" + std::to_string(::getpid()));
+  EscribirCatalogo(carpeta, [](int i) { return "Programa" + std::to_string(i) + "\\setup.exe"; });
   tamano = static_cast<std::int64_t>(std::filesystem::file_size(carpeta / "info.txt"));
+  // The same records with one installer that is on the disc.
+  carpetaInstalada = carpeta / "instalada";
+  EscribirCatalogo(carpetaInstalada, [](int) { return "setup.exe"; });
+  std::ofstream(carpetaInstalada / "setup.exe", std::ios::binary) << "MZ";
 }
 
 void Suelo(benchmark::State& state) {
@@ -111,12 +122,13 @@ void BuscarInformacion(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * tamano);
 }
 
-// The check of every line against the folder (where no installer is: one finding per record).
-void Comprobar(benchmark::State& state) {
+// The check of every line against the folder `carpeta` (where no installer is: one finding per
+// record) or `carpetaInstalada` (no finding).
+void Comprobar(benchmark::State& state, const std::filesystem::path* disco) {
   std::int64_t hallazgos = 0;
   for (auto _ : state) {
     hallazgos = 0;
-    const disc::CheckResult r = disc::Check(carpeta, [&](const disc::Finding&) { ++hallazgos; });
+    const disc::CheckResult r = disc::Check(*disco, [&](const disc::Finding&) { ++hallazgos; });
     if (r.programs != kRegistros) state.SkipWithError("the check did not read every record");
   }
   state.counters["findings"] = static_cast<double>(hallazgos);
@@ -183,13 +195,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   GenerarCatalogo();
   std::printf("catalogue: %d records, %.1f MB in %s\n", kRegistros, tamano / 1e6, carpeta.c_str());
-  const char* const nombres[] = {"Suelo", "LeerLista", "BuscarInstalador", "BuscarInformacion",
-                                 "Comprobar"};
+  const char* const nombres[] = {
+      "Suelo",     "LeerLista",         "BuscarInstalador", "BuscarInformacion",
+      "Comprobar", "ComprobarInstalada"};
   benchmark::RegisterBenchmark(nombres[0], Suelo)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[1], LeerLista)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[2], BuscarInstalador)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[3], BuscarInformacion)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[4], Comprobar)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(nombres[4], Comprobar, &carpeta)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(nombres[5], Comprobar, &carpetaInstalada)
+      ->Unit(benchmark::kMillisecond);
   TInforme informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   const double memoriaGrande = MemoriaComprobar(carpeta);
@@ -210,9 +225,14 @@ int main(int argc, char** argv) {
   }
   const auto lista = informe.Mediana(nombres[1]);
   const auto comprobar = informe.Mediana(nombres[4]);
+  const auto instalada = informe.Mediana(nombres[5]);
   if (lista.first > 0 && comprobar.first > 0) {
     std::printf("\ncheck against the list scan, median (goal: at most 2.00)  %5.2f %5.2f\n",
                 comprobar.first / lista.first, comprobar.second / lista.second);
+  }
+  if (lista.first > 0 && instalada.first > 0) {
+    std::printf("  the same, every installer on the disc (no findings)     %5.2f %5.2f\n",
+                instalada.first / lista.first, instalada.second / lista.second);
   }
   if (memoriaGrande > 0 && memoriaPequena > 0) {
     std::printf(

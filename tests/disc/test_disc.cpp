@@ -1,13 +1,18 @@
-// The tool's text helpers, and the menu's line reader as the checker sees lines.
+// The tool's text helpers, the menu's line reader as the checker sees lines, and the check on a
+// catalogue and a folder large enough to make its tables grow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Lector.h"
+#include "check.h"
 #include "disc.h"
 #include "text.h"
 
@@ -87,16 +92,60 @@ TEST(Lector, ReportsLoneCarriageReturnsAndUnterminatedLines) {
                                         {"e", 1, 1, true},
                                         {"f", 1, 1, false}};
   for (std::size_t trozo : {1, 2, 3, 64}) {
-    UnidadCatalogo::TLector lector(std::make_unique<Trozos>(bytes, trozo));
-    std::vector<Linea> leidas;
-    std::string texto;
-    UnidadCatalogo::TDetalleLinea detalle;
-    while (lector.Leer(texto, &detalle)) {
-      leidas.push_back({texto, detalle.crSueltos, detalle.crSueltos ? detalle.primerCRSuelto : 0,
-                        detalle.terminada});
+    // Each line as a copy, as a view, and alternately, for a view must not disturb the next copy.
+    for (const char* forma : {"copy", "view", "both"}) {
+      UnidadCatalogo::TLector lector(std::make_unique<Trozos>(bytes, trozo));
+      std::vector<Linea> leidas;
+      std::string texto;
+      std::string_view vista;
+      UnidadCatalogo::TDetalleLinea detalle;
+      for (;;) {
+        const bool comoVista = forma[0] == 'v' || (forma[0] == 'b' && leidas.size() % 2 == 1);
+        if (comoVista ? !lector.Leer(vista, texto, &detalle) : !lector.Leer(texto, &detalle)) break;
+        leidas.push_back({std::string(comoVista ? vista : texto), detalle.crSueltos,
+                          detalle.crSueltos ? detalle.primerCRSuelto : 0, detalle.terminada});
+      }
+      EXPECT_TRUE(leidas == esperadas) << "blocks of " << trozo << ", " << forma;
     }
-    EXPECT_TRUE(leidas == esperadas) << "blocks of " << trozo;
   }
+}
+
+// Thousands of names and of files, with the duplicates and the misspelt installer far apart: the
+// findings must not depend on how the tables were laid out when each name came in.
+TEST(Check, FindsNamesAndFilesAmongThousands) {
+  namespace fs = std::filesystem;
+  constexpr int kRecords = 5000;
+  const auto numbered = [](std::string text, int i, const char* end) {
+    text += std::to_string(i);
+    text += end;
+    return text;
+  };
+  const fs::path folder = fs::temp_directory_path() /
+                          numbered("autorun-disc-many-", std::random_device()() % 1000000, "");
+  fs::create_directories(folder);
+  std::ofstream catalogue(folder / "info.txt", std::ios::binary);
+  catalogue << "T\r\n";
+  const auto record = [&](const std::string& name, const std::string& installer, const char* end) {
+    catalogue << name << "\r\n" << installer << "\r\nd\r\n" << end << "\r\n";
+  };
+  for (int i = 0; i < kRecords; ++i) {
+    std::ofstream(folder / numbered("p", i, ".exe")) << "MZ";
+    record(numbered("Programa ", i, ""), numbered("p", i, ".exe"), "-");
+  }
+  record("PROGRAMA 7", "P4321.EXE", "-");       // line 2 + 4 * 5000
+  record("programa 4999", "p1.exe", "-");       // line 2 + 4 * 5001
+  record("Programa 5000", "p5000.exe", "FIN");  // a missing installer
+  catalogue.close();
+
+  std::vector<std::string> findings;
+  const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
+    findings.push_back(std::to_string(f.line) + " " + f.code);
+  });
+  fs::remove_all(folder);
+  EXPECT_EQ(result.programs, kRecords + 3);
+  const std::vector<std::string> expected = {"20002 unreachable-name", "20003 installer-case",
+                                             "20006 unreachable-name", "20011 installer-missing"};
+  EXPECT_EQ(findings, expected);
 }
 
 }  // namespace

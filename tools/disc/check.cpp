@@ -1,7 +1,8 @@
 #include "check.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,55 @@ namespace {
 
 using UnidadCatalogo::MismoNombre;
 
+// FNV-1a of a text upper-cased as the menu compares names (a..z only), mixed for its top bits.
+std::uint64_t FoldedHash(std::string_view text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : text) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
+  }
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 33);
+}
+
+// Memory handed out in pieces that never move, from large blocks: no allocation per piece and
+// nothing copied as it grows, so that many small texts cost only their own pages.
+class Arena {
+ public:
+  // Room for at least `bytes` bytes at an address that is a multiple of `align`; Use takes what
+  // was used of it.
+  char* Room(std::size_t bytes, std::size_t align = 1) {
+    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
+    if (pad + bytes > room_) {
+      const std::size_t words = std::max(bytes / 8 + 1, kBlockWords);
+      AddBlock(std::unique_ptr<std::uint64_t[]>(new std::uint64_t[words]), words);
+    } else {
+      Use(pad);
+    }
+    return next_;
+  }
+  void Use(std::size_t bytes) {
+    next_ += bytes;
+    room_ -= bytes;
+  }
+
+  // Takes over a block of memory, handing it out from here on if it has more room than is left.
+  void AddBlock(std::unique_ptr<std::uint64_t[]> block, std::size_t words) {
+    if (words * 8 <= room_) return;
+    next_ = reinterpret_cast<char*>(block.get());
+    room_ = words * 8;
+    blocks_.push_back(std::move(block));
+  }
+
+ private:
+  static constexpr std::size_t kBlockWords = 8 * 1024;
+
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t room_ = 0;
+};
+
 // The files of the disc folder, listed once per folder that an installer goes through, so that
 // a path can be matched exactly (as Linux does) and without letter case (as Windows does).
 class DiscFiles {
@@ -29,155 +79,293 @@ class DiscFiles {
     Kind kind = Kind::Missing;
     bool caseDiffers = false;      // found only by ignoring letter case
     bool encodingDiffers = false;  // found only as the same text in another encoding
-    std::string onDisc;            // the path as the disc spells it, with "\" between folders
+    std::string_view onDisc;       // where case differs: the path as the disc spells it, with
+                                   // "\" between folders; until the next call
   };
 
   explicit DiscFiles(fs::path root) : root_(std::move(root)) {}
 
   Lookup Find(std::string_view installer) {
-    std::vector<std::string_view> parts;
+    // Parts are the texts between separators, less the empty ones and ".".
+    auto nextPart = [&](std::size_t& start) {
+      while (start <= installer.size()) {
+        std::size_t end = start;
+        while (end < installer.size() && installer[end] != '\\' && installer[end] != '/') ++end;
+        const std::string_view part = installer.substr(start, end - start);
+        start = end + 1;
+        if (!part.empty() && part != ".") return part;
+      }
+      return std::string_view();
+    };
+    std::size_t parts = 0;
     bool goesUp = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= installer.size(); ++i) {
-      if (i < installer.size() && installer[i] != '\\' && installer[i] != '/') continue;
-      const std::string_view part = installer.substr(start, i - start);
-      if (!part.empty() && part != ".") parts.push_back(part);
+    for (std::size_t start = 0;;) {
+      const std::string_view part = nextPart(start);
+      if (part.empty()) break;
+      ++parts;
       goesUp |= part == "..";
-      start = i + 1;
     }
     Lookup found;
-    if (parts.empty()) return found;
+    if (parts == 0) return found;
     if (goesUp) {
       // Outside the disc only the system's own answer counts.
       fs::path path = root_;
-      for (std::string_view part : parts) path /= HostName(part);
+      for (std::size_t start = 0, i = 0; i < parts; ++i) path /= HostName(nextPart(start));
       std::error_code ec;
       const fs::file_status status = fs::status(path, ec);
       found.kind = ec || !fs::exists(status)     ? Kind::Missing
                    : fs::is_directory(status)    ? Kind::Folder
                    : fs::is_regular_file(status) ? Kind::File
                                                  : Kind::Other;
-      found.onDisc = std::string(installer);
+      found.onDisc = installer;
       return found;
     }
-    fs::path folder = root_;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const Listing& listing = ListingOf(folder);
-      const HostString name = HostName(parts[i]);
-      auto entry = listing.exact.find(name);
-      if (entry == listing.exact.end()) {
-        const auto folded = listing.folded.find(FoldKey(name));
-        if (folded == listing.folded.end()) return Lookup{};
-        (SameTextOtherEncoding(name, folded->second) ? found.encodingDiffers : found.caseDiffers) =
-            true;
-        entry = listing.exact.find(folded->second);
+    const Listing* listing = &ListingOf(HostString());
+    HostString folder;
+    spelling_.clear();
+    for (std::size_t start = 0, i = 0; i < parts; ++i) {
+      name_ = HostName(nextPart(start));
+      FoldKey(name_, key_);
+      const Listing::Entry* entry = listing->Find(key_, name_);
+      if (!entry) return Lookup{};
+      if (entry->name != name_) {
+        (SameTextOtherEncoding(name_, HostString(entry->name)) ? found.encodingDiffers
+                                                               : found.caseDiffers) = true;
       }
-      if (i > 0) found.onDisc += '\\';
-      found.onDisc += DisplayName(entry->first);
-      if (i + 1 == parts.size()) {
-        found.kind = entry->second;
-      } else if (entry->second != Kind::Folder) {
+      spelling_.push_back(entry->name);
+      if (i + 1 == parts) {
+        found.kind = entry->kind;
+      } else if (entry->kind != Kind::Folder) {
         return Lookup{};
+      } else {
+        if (i > 0) folder += fs::path::preferred_separator;
+        folder += entry->name;
+        listing = &ListingOf(folder);
       }
-      folder /= entry->first;
+    }
+    if (found.caseDiffers) {
+      onDisc_.clear();
+      for (const HostView name : spelling_) {
+        if (!onDisc_.empty()) onDisc_ += '\\';
+        onDisc_ += DisplayName(HostString(name));
+      }
+      found.onDisc = onDisc_;
     }
     return found;
   }
 
  private:
-  struct Listing {
-    std::unordered_map<HostString, Kind> exact;
-    std::unordered_map<std::u32string, HostString> folded;
+  using HostView = std::basic_string_view<HostString::value_type>;
+
+  // A folder's names under their keys without letter case (one key may have several names where
+  // letter case counts), found through an open-addressing table as the catalogue's names are: a
+  // disc may hold many thousands of files in one folder.
+  class Listing {
+   public:
+    struct Entry {
+      HostView name;
+      std::string_view key;
+      Kind kind;
+    };
+
+    Listing() { Index(); }
+
+    void Add(HostView name, std::string_view key, Kind kind) {
+      entries_.push_back(Entry{Keep(name), Keep(key), kind});
+    }
+
+    // Makes the table, once every name is in.
+    void Index() {
+      int bits = 4;
+      while ((std::size_t{1} << bits) < entries_.size() * 2) ++bits;
+      slots_.assign(std::size_t{1} << bits, 0);
+      shift_ = 64 - bits;
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::uint64_t hash = FoldedHash(entries_[i].key);
+        std::size_t slot = hash >> shift_;
+        while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+        slots_[slot] = (hash & kTagMask) | (i + 1);
+      }
+    }
+
+    // The entry called `name`, or else one under `key`; null when no name has that key.
+    const Entry* Find(std::string_view key, HostView name) const {
+      const std::uint64_t hash = FoldedHash(key);
+      const Entry* other = nullptr;
+      for (std::size_t slot = hash >> shift_; slots_[slot] != 0;
+           slot = (slot + 1) & (slots_.size() - 1)) {
+        if ((slots_[slot] & kTagMask) != (hash & kTagMask)) continue;
+        const Entry& entry = entries_[(slots_[slot] & ~kTagMask) - 1];
+        if (entry.key != key) continue;
+        if (entry.name == name) return &entry;
+        if (!other) other = &entry;
+      }
+      return other;
+    }
+
+   private:
+    static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+    template <typename Char>
+    std::basic_string_view<Char> Keep(std::basic_string_view<Char> text) {
+      const std::size_t bytes = text.size() * sizeof(Char);
+      char* kept = arena_.Room(bytes, alignof(Char));
+      std::memcpy(kept, text.data(), bytes);
+      arena_.Use(bytes);
+      return {reinterpret_cast<const Char*>(kept), text.size()};
+    }
+
+    Arena arena_;
+    std::deque<Entry> entries_;
+    std::vector<std::uint64_t> slots_;  // as the names' table: tag and index plus one
+    int shift_;
   };
 
-  const Listing& ListingOf(const fs::path& folder) {
+  // The listing of a folder given by its path below the root ("" for the root itself).
+  const Listing& ListingOf(const HostString& folder) {
     const auto known = listings_.find(folder);
     if (known != listings_.end()) return known->second;
     Listing& listing = listings_[folder];
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(root_ / folder, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code kindError;
       const Kind kind = it->is_directory(kindError)      ? Kind::Folder
                         : it->is_regular_file(kindError) ? Kind::File
                                                          : Kind::Other;
-      const HostString name = it->path().filename().native();
-      listing.exact.emplace(name, kind);
-      listing.folded.emplace(FoldKey(name), name);
+      // The name is the path's last part: cheaper found by hand than by filename().
+      const HostView path = it->path().native();
+      std::size_t start = path.size();
+      while (start > 0 && path[start - 1] != '/' &&
+             path[start - 1] != fs::path::preferred_separator)
+        --start;
+      name_.assign(path.substr(start));
+      FoldKey(name_, key_);
+      listing.Add(name_, key_, kind);
     }
+    listing.Index();
     return listing;
   }
 
   fs::path root_;
-  std::map<fs::path, Listing> listings_;
+  std::unordered_map<HostString, Listing> listings_;
+  // Kept from call to call for their room.
+  HostString name_;
+  std::string key_;
+  std::vector<HostView> spelling_;  // the names on the disc of the path's parts
+  std::string onDisc_;
 };
 
 // The names read so far, to find a later name that the menu cannot tell from an earlier one.
-// The names lie end to end in one string, found through an open-addressing table of indices:
-// no allocation per name, a few bytes besides its own.
+// Each name is kept once, with its line, in large blocks, and found through an open-addressing
+// table of indices: no allocation per name, and nothing moved as they grow. On a large catalogue
+// the cost is the memory the table and the names take, so both are kept small: a record is the
+// name's bytes after two short numbers, and the tables that growing gives up become blocks for
+// the names, their pages being the process's already.
 class NameTable {
  public:
   struct Earlier {
     std::int64_t line;
-    std::string_view text;  // until the next call
+    std::string_view text;
   };
 
+  NameTable() { NewSlots(10); }
+
+  // The hash of `name` for FindOrAdd. Its slot is asked into the cache meanwhile: on a large
+  // catalogue the table is far bigger than the cache, and the wait for it is much of the cost.
+  std::uint64_t Prefetch(std::string_view name) const {
+    const std::uint64_t hash = FoldedHash(name);
+    __builtin_prefetch(&slots_[hash >> shift_]);
+    return hash;
+  }
+
   // The earlier name that matches `name`, or nothing after adding it.
-  std::optional<Earlier> FindOrAdd(std::string_view name, std::int64_t line) {
-    if ((names_.size() + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t hash = Hash(name);
+  std::optional<Earlier> FindOrAdd(std::string_view name, std::uint64_t hash, std::int64_t line) {
     const std::uint64_t tag = hash & kTagMask;
-    std::size_t slot = hash & (slots_.size() - 1);
-    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+    std::size_t slot = hash >> shift_;
+    for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
       if ((slots_[slot] & kTagMask) != tag) continue;
-      const Name& n = names_[(slots_[slot] & ~kTagMask) - 1];
-      if (MismoNombre(Text(n), name)) return Earlier{n.line, Text(n)};
+      const Earlier earlier = Read(records_[(slots_[slot] & ~kTagMask) - 1]);
+      if (MismoNombre(earlier.text, name)) return earlier;
     }
-    names_.push_back(Name{hash, text_.size(), name.size(), line});
-    text_.append(name);
-    slots_[slot] = tag | names_.size();
+    records_.push_back(Keep(name, line));
+    slots_[slot] = tag | records_.size();
+    if (records_.size() * 2 > mask_) Grow();
     return std::nullopt;
   }
 
  private:
-  // A slot holds the index of its name plus one, and the top half of the name's hash, which
+  // A slot holds the index of its name plus one, and the top half of the name's hash. The top
+  // bits of the hash choose the slot too, so the tag alone places a name in a larger table, and
   // spares looking at names that cannot match.
   static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
 
-  struct Name {
-    std::uint64_t hash;
-    std::size_t offset, size;
-    std::int64_t line;
-  };
-
-  // FNV-1a of the name upper-cased as the menu compares it (a..z only).
-  static std::uint64_t Hash(std::string_view name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : name) {
-      const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-      h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
+  // A number in seven-bit groups, low first, the top bit set on all but the last.
+  static char* PutNumber(char* p, std::uint64_t n) {
+    for (; n >= 0x80; n >>= 7) *p++ = static_cast<char>(n | 0x80);
+    *p++ = static_cast<char>(n);
+    return p;
+  }
+  static const char* GetNumber(const char* p, std::uint64_t& n) {
+    n = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*p++);
+      n |= std::uint64_t{byte & 0x7Fu} << shift;
+      if (byte < 0x80) return p;
     }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    return h ^ (h >> 33);
   }
 
-  std::string_view Text(const Name& n) const {
-    return std::string_view(text_).substr(n.offset, n.size);
+  // The record of `name`: its line and size, then its bytes.
+  const char* Keep(std::string_view name, std::int64_t line) {
+    char* const record = arena_.Room(name.size() + 20);  // two numbers of at most ten bytes
+    char* text = PutNumber(PutNumber(record, static_cast<std::uint64_t>(line)), name.size());
+    std::memcpy(text, name.data(), name.size());
+    arena_.Use(static_cast<std::size_t>(text + name.size() - record));
+    return record;
   }
 
+  static Earlier Read(const char* record) {
+    std::uint64_t line, size;
+    const char* text = GetNumber(GetNumber(record, line), size);
+    return Earlier{static_cast<std::int64_t>(line), std::string_view(text, size)};
+  }
+
+  void NewSlots(int bits) {
+    mask_ = (std::size_t{1} << bits) - 1;
+    shift_ = 64 - bits;
+    slots_.reset(new std::uint64_t[mask_ + 1]());
+  }
+
+  // Twice the slots. Taken in slot order, the names land in nearly the same order in the new
+  // table, which keeps the move in the cache.
   void Grow() {
-    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      std::size_t slot = names_[i].hash & (slots_.size() - 1);
-      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-      slots_[slot] = (names_[i].hash & kTagMask) | (i + 1);
+    std::unique_ptr<std::uint64_t[]> old = std::move(slots_);
+    const std::size_t oldCount = mask_ + 1;
+    NewSlots(64 - shift_ + 1);
+    for (std::size_t i = 0; i < oldCount; ++i) {
+      if (old[i] == 0) continue;
+      std::size_t slot = old[i] >> shift_;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+      slots_[slot] = old[i];
     }
+    arena_.AddBlock(std::move(old), oldCount);
   }
 
-  std::string text_;
-  std::vector<Name> names_;
-  std::vector<std::uint64_t> slots_;
+  std::deque<const char*> records_;
+  Arena arena_;
+  std::unique_ptr<std::uint64_t[]> slots_;
+  std::size_t mask_ = 0;  // the number of slots less one
+  int shift_ = 0;         // 64 less the bits of a slot number
 };
+
+// A catalogue text as a message quotes it.
+struct Quoted {
+  std::string_view bytes;
+};
+
+using disc::Append;
+void Append(std::string& message, Quoted text) {
+  AppendQuoted(message, text.bytes);
+}
 
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -208,6 +396,27 @@ std::size_t FirstHighByte(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Where the first NUL or byte of 0x80 or above is, or npos: a clean line in one pass, 32 bytes
+// at a time.
+std::size_t FirstNulOrHighByte(std::string_view text) {
+  // Only a NUL borrows in w - 0x01..01, and only from the bytes above it, so the lowest byte
+  // with its top bit set in (w - 0x01..01) | w is the first NUL or high byte, and a word without
+  // either sets no top bit.
+  const auto flagged = [](std::uint64_t w) {
+    return ((w - 0x0101010101010101ull) | w) & 0x8080808080808080ull;
+  };
+  const char* p = text.data();
+  std::size_t i = 0;
+  for (; i + 32 <= text.size(); i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, sizeof w);
+    if (flagged(w[0]) | flagged(w[1]) | flagged(w[2]) | flagged(w[3])) break;
+  }
+  for (; i < text.size(); ++i)
+    if (p[i] == '\0' || static_cast<unsigned char>(p[i]) >= 0x80) return i;
+  return std::string_view::npos;
+}
+
 class Checker {
  public:
   Checker(const fs::path& folder, const std::function<void(const Finding&)>& report)
@@ -230,8 +439,8 @@ class Checker {
       }
       Report(0, 0, Severity::Error, "catalogue-missing",
              "no info.txt in the folder: the menu says \"No existe el fichero de informaci\u00f3n\""
-             " and ends; write the catalogue there" +
-                 hint);
+             " and ends; write the catalogue there",
+             hint);
       return result_;
     }
     if (!fs::is_regular_file(status)) {
@@ -253,10 +462,31 @@ class Checker {
   }
 
  private:
+  // Hands over a finding whose message is `parts` end to end, made in a buffer kept for the next;
+  // or keeps it for ReportHeld while holding_.
+  template <typename... Parts>
   void Report(std::int64_t line, std::int64_t column, Severity severity, const char* code,
-              std::string message) {
+              const Parts&... parts) {
     ++(severity == Severity::Error ? result_.errors : result_.warnings);
-    report_(Finding{line, column, severity, code, std::move(message)});
+    if (holding_) {
+      (Append(heldText_, parts), ...);
+      held_.push_back({Finding{line, column, severity, code, {}}, heldText_.size()});
+      return;
+    }
+    message_.clear();
+    (Append(message_, parts), ...);
+    report_(Finding{line, column, severity, code, message_});
+  }
+
+  void ReportHeld() {
+    std::size_t start = 0;
+    for (auto& [finding, end] : held_) {
+      finding.message = std::string_view(heldText_).substr(start, end - start);
+      report_(finding);
+      start = end;
+    }
+    held_.clear();
+    heldText_.clear();
   }
 
   static std::string CannotRead(const fs::path& catalogue, int error) {
@@ -265,7 +495,7 @@ class Checker {
   }
 
   bool ReadRaw() {
-    if (!lector_->Leer(line_, &detail_)) return false;
+    if (!lector_->Leer(line_, copy_, &detail_)) return false;
     ++lineNo_;
     return true;
   }
@@ -284,12 +514,15 @@ class Checker {
              "a carriage return without a line feed: the menu drops it and reads on in the same "
              "line, where editors may show a line break; end every line with CR LF");
     }
-    if (const auto nul = line_.find('\0', from); nul != std::string::npos) {
-      Report(lineNo_, static_cast<std::int64_t>(nul) + 1, Severity::Warning, "nul-byte",
+    const std::string_view rest = line_.substr(from);
+    const std::size_t first = FirstNulOrHighByte(rest);
+    if (first == std::string_view::npos) return;
+    if (const auto nul = rest.find('\0', first); nul != std::string_view::npos) {
+      Report(lineNo_, static_cast<std::int64_t>(from + nul) + 1, Severity::Warning, "nul-byte",
              "a NUL byte: Windows ends the text there and shows nothing after it; remove it");
     }
-    const std::string_view rest = std::string_view(line_).substr(from);
-    const std::size_t high = FirstHighByte(rest);
+    const std::size_t highAfter = FirstHighByte(rest.substr(first));
+    const std::size_t high = highAfter == std::string_view::npos ? highAfter : first + highAfter;
     if (high != std::string_view::npos && IsValidUtf8(rest.substr(high))) {
       std::size_t end = high + 1;
       while (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) ++end;
@@ -297,8 +530,8 @@ class Checker {
       std::string garbled;
       for (char32_t cp : DecodeWindows1252(sample)) AppendUtf8(garbled, cp);
       Report(lineNo_, static_cast<std::int64_t>(from + high) + 1, Severity::Warning, "utf8-text",
-             "UTF-8 text: Windows shows \"" + std::string(sample) + "\" as \"" + garbled +
-                 "\"; save the catalogue as Windows-1252 (ANSI)");
+             "UTF-8 text: Windows shows \"", sample, "\" as \"", garbled,
+             "\"; save the catalogue as Windows-1252 (ANSI)");
     }
   }
 
@@ -343,47 +576,22 @@ class Checker {
         return;
       }
       const std::int64_t nameLine = lineNo_;
-      name_.swap(line_);
-      const std::string& name = name_;
+      name_ = line_;
       ++result_.programs;
-      CheckName(name, nameLine);
-      if (!Read()) {
-        Report(nameLine, 0, Severity::Error, "record-cut-short",
-               "the file ends after the name " + Quote(name) +
-                   ": the menu lists it, and Install opens the disc's folder; add its installer, "
-                   "description and FIN lines");
-        return;
-      }
-      CheckInstaller(name);
-      if (!Read()) {
-        Report(nameLine, 0, Severity::Error, "record-cut-short",
-               "the file ends after the installer of " + Quote(name) +
-                   ": Information shows an empty description; add its description and FIN lines");
-        return;
-      }
-      if (IsBlank(line_)) {
-        Report(lineNo_, 0, Severity::Warning, "empty-description",
-               "the description of " + Quote(name) +
-                   " is empty: the information window shows nothing under its title; write a "
-                   "one-line description");
-      }
-      if (!Read()) {
-        NoFin();
-        return;
-      }
-      if (MismoNombre(line_, "FIN")) break;
-      lookalikeLast = LooksLikeFin(line_);
-      if (lookalikeLast) {
-        Report(lineNo_, 0, Severity::Warning, "fin-lookalike",
-               "separator " + Quote(line_) +
-                   " is not FIN: the menu reads on, taking the next line for another program's "
-                   "name; write FIN alone on the line, in any letter case");
-      }
+      // The name is compared with the earlier ones once the rest of its record is read, by when
+      // its place in the table has come into the cache; the record's findings wait till then.
+      const std::uint64_t hash = names_.Prefetch(name_);
+      holding_ = true;
+      const RecordEnd end = ReadRecord(nameLine, lookalikeLast);
+      holding_ = false;
+      CheckName(nameLine, hash);
+      ReportHeld();
+      if (end == RecordEnd::Fin) break;
+      if (end == RecordEnd::FileEnd) return;
     }
-    std::string after;
-    while (lector_->Leer(after)) {
+    while (lector_->Leer(line_, copy_)) {
       ++lineNo_;
-      if (!after.empty()) {
+      if (!line_.empty()) {
         Report(lineNo_, 0, Severity::Warning, "text-after-fin",
                "text after the FIN line: the menu never reads it; remove it, or move the FIN "
                "line below it");
@@ -392,102 +600,127 @@ class Checker {
     }
   }
 
+  enum class RecordEnd { Separator, Fin, FileEnd };
+
+  // The lines of a record after its name, up to its separator.
+  RecordEnd ReadRecord(std::int64_t nameLine, bool& lookalike) {
+    if (!Read()) {
+      Report(nameLine, 0, Severity::Error, "record-cut-short", "the file ends after the name ",
+             Quoted{name_},
+             ": the menu lists it, and Install opens the disc's folder; add its installer, "
+             "description and FIN lines");
+      return RecordEnd::FileEnd;
+    }
+    CheckInstaller();
+    if (!Read()) {
+      Report(nameLine, 0, Severity::Error, "record-cut-short",
+             "the file ends after the installer of ", Quoted{name_},
+             ": Information shows an empty description; add its description and FIN lines");
+      return RecordEnd::FileEnd;
+    }
+    if (IsBlank(line_)) {
+      Report(lineNo_, 0, Severity::Warning, "empty-description", "the description of ",
+             Quoted{name_},
+             " is empty: the information window shows nothing under its title; write a "
+             "one-line description");
+    }
+    if (!Read()) {
+      NoFin();
+      return RecordEnd::FileEnd;
+    }
+    if (MismoNombre(line_, "FIN")) return RecordEnd::Fin;
+    lookalike = LooksLikeFin(line_);
+    if (lookalike) {
+      Report(lineNo_, 0, Severity::Warning, "fin-lookalike", "separator ", Quoted{line_},
+             " is not FIN: the menu reads on, taking the next line for another program's "
+             "name; write FIN alone on the line, in any letter case");
+    }
+    return RecordEnd::Separator;
+  }
+
   void NoFin() {
     Report(lineNo_, 0, Severity::Warning, "no-fin",
            "the catalogue has no FIN line: the menu reads to the end of the file; write FIN as the "
            "last program's separator");
   }
 
-  void CheckName(const std::string& name, std::int64_t line) {
-    const auto earlier = names_.FindOrAdd(name, line);
+  void CheckName(std::int64_t line, std::uint64_t hash) {
+    const auto earlier = names_.FindOrAdd(name_, hash, line);
     if (!earlier) return;
-    std::string message = "the name " + Quote(name) + " matches " + Quote(earlier->text);
-    const std::string at = std::to_string(earlier->line);
-    message.append(" on line ")
-        .append(at)
-        .append(
-            " in the menu's comparison (letters a-z in either case): both are listed, but both "
-            "install and describe the program of line ");
-    message.append(at).append("; give this one a name of its own");
-    Report(line, 0, Severity::Warning, "unreachable-name", std::move(message));
+    Report(line, 0, Severity::Warning, "unreachable-name", "the name ", Quoted{name_}, " matches ",
+           Quoted{earlier->text}, " on line ", earlier->line,
+           " in the menu's comparison (letters a-z in either case): both are listed, but both "
+           "install and describe the program of line ",
+           earlier->line, "; give this one a name of its own");
   }
 
-  void CheckInstaller(const std::string& name) {
-    const std::string& path = line_;
+  void CheckInstaller() {
+    const std::string_view path = line_;
     if (path.empty()) {
-      Report(lineNo_, 0, Severity::Error, "installer-empty",
-             "the installer line of " + Quote(name) +
-                 " is empty: Install opens the disc's folder instead; write the path of its "
-                 "installer, relative to the disc");
+      Report(lineNo_, 0, Severity::Error, "installer-empty", "the installer line of ",
+             Quoted{name_},
+             " is empty: Install opens the disc's folder instead; write the path of its "
+             "installer, relative to the disc");
       return;
     }
     const auto column = [](std::size_t i) { return static_cast<std::int64_t>(i) + 1; };
-    std::string quoted;  // made only for a finding
-    const auto q = [&]() -> const std::string& {
-      if (quoted.empty()) quoted = Quote(path);
-      return quoted;
-    };
     const bool drive = path.size() >= 2 && path[1] == ':' &&
                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (drive) {
-      Report(lineNo_, 1, Severity::Warning, "installer-path",
-             "installer " + q() +
-                 " names a drive: the menu puts the disc's folder in front of it, and the path "
-                 "leads nowhere; write it relative to the disc");
+      Report(lineNo_, 1, Severity::Warning, "installer-path", "installer ", Quoted{path},
+             " names a drive: the menu puts the disc's folder in front of it, and the path "
+             "leads nowhere; write it relative to the disc");
     } else if (path[0] == '\\') {
-      Report(
-          lineNo_, 1, Severity::Warning, "installer-path",
-          "installer " + q() +
-              " starts with \"\\\": the menu puts the disc's folder in front of it, doubling the "
-              "separator; write it without the leading \"\\\"");
+      Report(lineNo_, 1, Severity::Warning, "installer-path", "installer ", Quoted{path},
+             " starts with \"\\\": the menu puts the disc's folder in front of it, doubling the "
+             "separator; write it without the leading \"\\\"");
     }
     for (std::size_t start = 0, i = 0; i <= path.size(); ++i) {
       if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-      if (std::string_view(path).substr(start, i - start) == "..") {
-        Report(lineNo_, column(start), Severity::Warning, "installer-path",
-               "installer " + q() +
-                   " goes up with \"..\": it leaves the disc's folder and finds whatever lies "
-                   "beside the disc, if anything; keep the installer on the disc");
+      if (path.substr(start, i - start) == "..") {
+        Report(lineNo_, column(start), Severity::Warning, "installer-path", "installer ",
+               Quoted{path},
+               " goes up with \"..\": it leaves the disc's folder and finds whatever lies "
+               "beside the disc, if anything; keep the installer on the disc");
         break;
       }
       start = i + 1;
     }
-    if (const auto slash = path.find('/'); slash != std::string::npos) {
-      Report(lineNo_, column(slash), Severity::Warning, "installer-path",
-             "installer " + q() +
-                 " has \"/\" between folders: Windows's shell may refuse it; write \"\\\" between "
-                 "folders");
+    if (const auto slash = path.find('/'); slash != std::string_view::npos) {
+      Report(lineNo_, column(slash), Severity::Warning, "installer-path", "installer ",
+             Quoted{path},
+             " has \"/\" between folders: Windows's shell may refuse it; write \"\\\" between "
+             "folders");
     }
     const DiscFiles::Lookup found = files_.Find(path);
-    const std::string space =
+    const std::string_view space =
         path.back() == ' ' || path.back() == '\t' ? " (the line ends in a space)" : "";
     switch (found.kind) {
       case DiscFiles::Kind::Missing:
       case DiscFiles::Kind::Other:
-        Report(lineNo_, 0, Severity::Error, "installer-missing",
-               "installer " + q() + space + " is not on the disc: Install on " + Quote(name) +
-                   " fails with the system's \"not found\" message; put the file there or correct "
-                   "the path");
+        Report(lineNo_, 0, Severity::Error, "installer-missing", "installer ", Quoted{path}, space,
+               " is not on the disc: Install on ", Quoted{name_},
+               " fails with the system's \"not found\" message; put the file there or correct "
+               "the path");
         return;
       case DiscFiles::Kind::Folder:
-        Report(lineNo_, 0, Severity::Error, "installer-folder",
-               "installer " + q() + " is a folder: Install on " + Quote(name) +
-                   " opens the folder instead of installing; name the file to open inside it");
+        Report(lineNo_, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
+               " is a folder: Install on ", Quoted{name_},
+               " opens the folder instead of installing; name the file to open inside it");
         return;
       case DiscFiles::Kind::File:
         break;
     }
     if (found.encodingDiffers) {
-      Report(lineNo_, 0, Severity::Warning, "installer-encoding",
-             "installer " + q() +
-                 " matches a name on the disc only in another encoding (the catalogue's "
-                 "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
-                 "ASCII letters in file names");
+      Report(lineNo_, 0, Severity::Warning, "installer-encoding", "installer ", Quoted{path},
+             " matches a name on the disc only in another encoding (the catalogue's "
+             "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
+             "ASCII letters in file names");
     } else if (found.caseDiffers) {
-      Report(lineNo_, 0, Severity::Warning, "installer-case",
-             "installer " + q() + " is spelt " + Quote(found.onDisc) +
-                 " on the disc: Windows finds it, a Linux mount does not; write the path as the "
-                 "disc spells it");
+      Report(lineNo_, 0, Severity::Warning, "installer-case", "installer ", Quoted{path},
+             " is spelt ", Quoted{found.onDisc},
+             " on the disc: Windows finds it, a Linux mount does not; write the path as the "
+             "disc spells it");
     }
   }
 
@@ -495,11 +728,16 @@ class Checker {
   const std::function<void(const Finding&)>& report_;
   DiscFiles files_;
   std::optional<UnidadCatalogo::TLector> lector_;
-  std::string line_;
+  std::string_view line_;  // the line read last; until the next read
+  std::string copy_;       // where the reader puts a line it cannot hand over as it stands
   UnidadCatalogo::TDetalleLinea detail_;
   std::int64_t lineNo_ = 0;
   NameTable names_;
   std::string name_;
+  std::string message_;
+  bool holding_ = false;
+  std::vector<std::pair<Finding, std::size_t>> held_;  // and where each one's message ends
+  std::string heldText_;                               // their messages end to end
   CheckResult result_;
 };
 

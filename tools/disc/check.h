@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace disc {
 
@@ -17,8 +18,8 @@ struct Finding {
   std::int64_t line = 0;    // 1-based; 0 for the catalogue as a whole
   std::int64_t column = 0;  // 1-based byte in the line as the menu reads it; 0 for none
   Severity severity = Severity::Warning;
-  const char* code = "";  // stable, for pipelines: "installer-missing", ...
-  std::string message;    // UTF-8, one line
+  const char* code = "";     // stable, for pipelines: "installer-missing", ...
+  std::string_view message;  // UTF-8, one line; valid while the finding is handed over
 };
 
 struct CheckResult {

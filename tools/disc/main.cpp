@@ -48,12 +48,24 @@ std::string CatalogueName(const fs::path& folder) {
   return DisplayName(folder / "info.txt");
 }
 
-std::string Location(const std::string& file, const Finding& f) {
-  std::string where = file;
-  if (f.line > 0) where.append(":").append(std::to_string(f.line));
-  if (f.line > 0 && f.column > 0) where.append(":").append(std::to_string(f.column));
-  return where;
-}
+// Standard output gathered into large writes: a check of a big catalogue may report a finding on
+// every record, and on Windows each Write is a system call.
+struct Output {
+  std::string text;
+
+  Output() = default;
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  ~Output() { Flush(); }
+
+  void FlushWhenFull() {
+    if (text.size() >= 64 * 1024) Flush();
+  }
+  void Flush() {
+    if (!text.empty()) Write(false, text);
+    text.clear();
+  }
+};
 
 const char* SeverityName(Severity s) {
   return s == Severity::Error ? "error" : "warning";
@@ -69,14 +81,27 @@ std::string Summary(const CheckResult& r) {
 // The check in compiler form on standard output; the summary last.
 std::optional<CheckResult> CheckAsText(const fs::path& folder) {
   const std::string file = CatalogueName(folder);
+  Output out;
   try {
     const CheckResult result = Check(folder, [&](const Finding& f) {
-      Write(false, Location(file, f) + ": " + SeverityName(f.severity) + ": " + f.message + " [" +
-                       f.code + "]\n");
+      std::string& t = out.text;
+      t += file;
+      if (f.line > 0) {
+        t += ':';
+        Append(t, f.line);
+      }
+      if (f.line > 0 && f.column > 0) {
+        t += ':';
+        Append(t, f.column);
+      }
+      t.append(": ").append(SeverityName(f.severity)).append(": ").append(f.message);
+      t.append(" [").append(f.code).append("]\n");
+      out.FlushWhenFull();
     });
-    Write(false, file + ": " + Summary(result) + "\n");
+    out.text.append(file).append(": ").append(Summary(result)).append("\n");
     return result;
   } catch (const CheckFailure& e) {
+    out.Flush();
     std::fflush(stdout);
     Say(e.what());
     return std::nullopt;
@@ -85,31 +110,41 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
 
 // The check as one JSON document, written as the findings come.
 int CheckAsJson(const fs::path& folder) {
-  const std::string file = CatalogueName(folder);
-  Write(false, "{\"tool\":\"autorun-disc\",\"catalogue\":" + JsonString(file) + ",\"text\":" +
-                   JsonString("catalogue text is read as Windows-1252 unless a line is valid "
-                              "UTF-8; columns count bytes") +
-                   ",\"findings\":[");
+  const std::string file = JsonString(CatalogueName(folder));
+  Output out;
+  out.text = "{\"tool\":\"autorun-disc\",\"catalogue\":" + file + ",\"text\":" +
+             JsonString(
+                 "catalogue text is read as Windows-1252 unless a line is valid "
+                 "UTF-8; columns count bytes") +
+             ",\"findings\":[";
   bool first = true;
   try {
     const CheckResult result = Check(folder, [&](const Finding& f) {
-      std::string item = first ? "\n" : ",\n";
+      std::string& t = out.text;
+      t.append(first ? "\n" : ",\n").append("{\"file\":").append(file).append(",\"line\":");
       first = false;
-      item += "{\"file\":" + JsonString(file) + ",\"line\":" + std::to_string(f.line);
-      if (f.column > 0) item += ",\"column\":" + std::to_string(f.column);
-      item += ",\"severity\":\"" + std::string(SeverityName(f.severity)) + "\",\"code\":\"" +
-              f.code + "\",\"message\":" + JsonString(f.message) + "}";
-      Write(false, item);
+      Append(t, f.line);
+      if (f.column > 0) {
+        t.append(",\"column\":");
+        Append(t, f.column);
+      }
+      t.append(",\"severity\":\"").append(SeverityName(f.severity));
+      t.append("\",\"code\":\"").append(f.code).append("\",\"message\":");
+      AppendJsonString(t, f.message);
+      t += '}';
+      out.FlushWhenFull();
     });
     const int status = ExitStatus(result);
-    Write(false, "],\n\"title\":" + JsonString(result.title) +
-                     ",\"programs\":" + std::to_string(result.programs) +
-                     ",\"errors\":" + std::to_string(result.errors) +
-                     ",\"warnings\":" + std::to_string(result.warnings) + ",\"summary\":" +
-                     JsonString(Summary(result)) + ",\"status\":" + std::to_string(status) + "}\n");
+    out.text += "],\n\"title\":" + JsonString(result.title) +
+                ",\"programs\":" + std::to_string(result.programs) +
+                ",\"errors\":" + std::to_string(result.errors) +
+                ",\"warnings\":" + std::to_string(result.warnings) +
+                ",\"summary\":" + JsonString(Summary(result)) +
+                ",\"status\":" + std::to_string(status) + "}\n";
     return status;
   } catch (const CheckFailure& e) {
-    Write(false, "],\n\"failure\":" + JsonString(e.what()) + ",\"status\":3}\n");
+    out.text += "],\n\"failure\":" + JsonString(e.what()) + ",\"status\":3}\n";
+    out.Flush();
     std::fflush(stdout);
     Say(e.what());
     return kFailure;

@@ -19,8 +19,8 @@ HostString HostName(std::string_view catalogueBytes);
 // A file name for messages (UTF-8).
 std::string DisplayName(const fs::path& path);
 
-// The key under which two file names are the same for Windows.
-std::u32string FoldKey(const HostString& name);
+// The key under which two file names are the same for Windows, made in `key`.
+void FoldKey(const HostString& name, std::string& key);
 
 // Whether two different names are one text in two encodings (a Windows-1252 catalogue path and a
 // UTF-8 name on disc); always false where names are not bytes.

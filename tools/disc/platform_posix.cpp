@@ -25,10 +25,9 @@ std::string DisplayName(const fs::path& path) {
   return Utf8(path.native());
 }
 
-std::u32string FoldKey(const HostString& name) {
-  std::u32string key = Decode(name);
-  for (char32_t& cp : key) cp = FoldCase(cp);
-  return key;
+void FoldKey(const HostString& name, std::string& key) {
+  key.clear();
+  AppendFolded(key, name);
 }
 
 bool SameTextOtherEncoding(const HostString& a, const HostString& b) {

@@ -55,10 +55,11 @@ std::string DisplayName(const fs::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
-std::u32string FoldKey(const HostString& name) {
+void FoldKey(const HostString& name, std::string& key) {
   std::wstring upper = name;
   if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-  return std::u32string(upper.begin(), upper.end());
+  key.clear();
+  for (const wchar_t unit : upper) AppendUtf8(key, unit);
 }
 
 bool SameTextOtherEncoding(const HostString&, const HostString&) {

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 namespace disc {
@@ -38,7 +40,36 @@ std::size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, char3
   return n;
 }
 
+// The code point at p, which moves past it; `utf8` tells how the whole text reads (see Decode).
+char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end, bool utf8) {
+  char32_t cp = *p;
+  if (cp >= 0x80 && utf8) {
+    p += Utf8Sequence(p, end, cp);
+    return cp;
+  }
+  ++p;
+  return cp >= 0x80 && cp < 0xA0 ? kHigh[cp - 0x80] : cp;
+}
+
+// Calls `f` with each code point of `bytes` as Decode reads them.
+template <typename F>
+void ForEachCodePoint(std::string_view bytes, F f) {
+  const bool utf8 = IsValidUtf8(bytes);
+  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = p + bytes.size();
+  while (p != end) f(NextCodePoint(p, end, utf8));
+}
+
 }  // namespace
+
+void Append(std::string& out, std::string_view text) {
+  out.append(text);
+}
+
+void Append(std::string& out, std::int64_t number) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   auto p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -67,15 +98,8 @@ std::u32string DecodeWindows1252(std::string_view bytes) {
 }
 
 std::u32string Decode(std::string_view bytes) {
-  if (!IsValidUtf8(bytes)) return DecodeWindows1252(bytes);
   std::u32string out;
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = p + bytes.size();
-  while (p != end) {
-    char32_t cp = 0;
-    p += Utf8Sequence(p, end, cp);
-    out += cp;
-  }
+  ForEachCodePoint(bytes, [&](char32_t cp) { out += cp; });
   return out;
 }
 
@@ -105,18 +129,29 @@ std::string Utf8(std::string_view bytes) {
 }
 
 std::string Quote(std::string_view bytes, std::size_t limit) {
+  std::string out;
+  AppendQuoted(out, bytes, limit);
+  return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view bytes, std::size_t limit) {
   static const char kHex[] = "0123456789ABCDEF";
+  out += '"';
   if (bytes.size() <= limit) {
     bool plain = true;
     for (char c : bytes) plain &= c >= 0x20 && c < 0x7F && c != '"';
-    if (plain) return "\"" + std::string(bytes) + "\"";
+    if (plain) {
+      out.append(bytes);
+      out += '"';
+      return;
+    }
   }
-  std::string out = "\"";
   std::size_t shown = 0;
-  for (char32_t cp : Decode(bytes)) {
+  ForEachCodePoint(bytes, [&](char32_t cp) {
+    if (shown > limit) return;
     if (shown++ == limit) {
       out += "...";
-      break;
+      return;
     }
     if (cp < 0x20 || cp == 0x7F) {
       out += "\\x";
@@ -127,18 +162,33 @@ std::string Quote(std::string_view bytes, std::size_t limit) {
     } else {
       AppendUtf8(out, cp);
     }
-  }
-  return out + "\"";
+  });
+  out += '"';
 }
 
 std::string JsonString(std::string_view bytes) {
+  std::string out;
+  AppendJsonString(out, bytes);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
   static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
   auto escape = [&](char32_t unit) {
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
   };
-  for (char32_t cp : Decode(bytes)) {
+  const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
+  const bool utf8 = IsValidUtf8(bytes);
+  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto end = p + bytes.size();
+  out += '"';
+  while (p != end) {
+    // Printable ASCII stands for itself, a run at a time.
+    const auto run = std::find_if_not(p, end, plain);
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(run - p));
+    if ((p = run) == end) break;
+    const char32_t cp = NextCodePoint(p, end, utf8);
     switch (cp) {
       case '"':
         out += "\\\"";
@@ -156,16 +206,14 @@ std::string JsonString(std::string_view bytes) {
         out += "\\t";
         continue;
     }
-    if (cp >= 0x20 && cp < 0x7F) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x10000) {
+    if (cp < 0x10000) {
       escape(cp);
     } else {
       escape(0xD800 + ((cp - 0x10000) >> 10));
       escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 char32_t FoldCase(char32_t cp) {
@@ -182,6 +230,14 @@ char32_t FoldCase(char32_t cp) {
       return 0x17D;
   }
   return cp;
+}
+
+void AppendFolded(std::string& out, std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
+    for (char c : bytes) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return;
+  }
+  ForEachCodePoint(bytes, [&](char32_t cp) { AppendUtf8(out, FoldCase(cp)); });
 }
 
 }  // namespace disc

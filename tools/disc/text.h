@@ -3,10 +3,15 @@
 // (the reading the Linux menu shows them in).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace disc {
+
+// Message parts, appended to `out`: a text, a number in decimal.
+void Append(std::string& out, std::string_view text);
+void Append(std::string& out, std::int64_t number);
 
 bool IsValidUtf8(std::string_view bytes);
 
@@ -20,13 +25,18 @@ std::string Utf8(std::string_view bytes);
 // A catalogue text for a one-line message, in double quotes: control bytes as \xNN, a double
 // quote as \", and cut after `limit` characters with "...".
 std::string Quote(std::string_view bytes, std::size_t limit = 60);
+void AppendQuoted(std::string& out, std::string_view bytes, std::size_t limit = 60);
 
 // A JSON string (quotes included) of pure ASCII: everything else as \u escapes of the reading
 // above.
 std::string JsonString(std::string_view bytes);
+void AppendJsonString(std::string& out, std::string_view bytes);
 
 // Upper case of a letter for comparing file names as Windows does, for the letters of
 // Windows-1252; other code points stay.
 char32_t FoldCase(char32_t cp);
+
+// `bytes` read as Decode reads them, each code point through FoldCase, appended as UTF-8.
+void AppendFolded(std::string& out, std::string_view bytes);
 
 }  // namespace disc
