@@ -27,6 +27,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 }
 
 TControl::~TControl() {
+  if (TForm* f = Form(); f != nullptr && f->activeControl_ == this) f->activeControl_ = nullptr;
   if (parent_ != nullptr) std::erase(parent_->controls_, this);
   if (handle_ != nullptr) platform::Destroy(handle_);
 }
@@ -97,6 +98,7 @@ void TControl::SetBounds(Rect r) {
 }
 
 void TControl::SetFocus() {
+  if (TForm* f = Form(); f != nullptr && f != this) f->activeControl_ = this;
   if (handle_ != nullptr) platform::SetFocus(handle_);
 }
 

@@ -63,6 +63,23 @@ void TForm::OnNativeResize(Size client) {
   Realign();
 }
 
+bool TForm::OnNativeActivate() {
+  if (activeControl_ == nullptr || activeControl_->NativeHandle() == nullptr) return false;
+  platform::SetFocus(activeControl_->NativeHandle());
+  return true;
+}
+
+void TForm::OnNativeDeactivate(Handle focused) {
+  if (focused == nullptr) return;
+  for (TComponent* c : Components()) {
+    auto* control = dynamic_cast<TControl*>(c);
+    if (control != nullptr && control->NativeHandle() == focused) {
+      activeControl_ = control;
+      return;
+    }
+  }
+}
+
 void TForm::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (handle_ != nullptr) platform::SetEnabled(handle_, enabled);

@@ -137,13 +137,17 @@ inline constexpr int F12 = 0x7B;
 }  // namespace vk
 
 struct KeyEvent {
-  int key = 0;
+  int key = 0;  // 0: a key this table has no code for
   bool alt = false;
   bool shift = false;
   bool ctrl = false;
 };
 
 enum class MouseAction { Down, Move, Up };
+
+// An opaque native window or control; each platform defines the struct.
+struct NativeControl;
+using Handle = NativeControl*;
 
 // How a platform reports raw input. One sink per native object; every method has a no-op default.
 class EventSink {
@@ -160,16 +164,18 @@ class EventSink {
   virtual void OnNativeContextMenu(Point) {}
   // Forms: the close box, the system menu or Alt+F4.
   virtual void OnNativeClose() {}
+  // Forms: the form became the active window, or took the keyboard focus itself while active.
+  // True when the sink put the focus on one of the form's controls.
+  virtual bool OnNativeActivate() { return false; }
+  // Forms: the form stops being the active window. `focused` is its control that has the
+  // keyboard focus, nullptr when none has it.
+  virtual void OnNativeDeactivate(Handle /*focused*/) {}
   // Forms: the client area changed size (platform units).
   virtual void OnNativeResize(Size) {}
   // Splitters: the left button went down, moved while held, or came up; screen coordinates.
   // The platform captures the mouse between Down and Up.
   virtual void OnNativeMouse(MouseAction, Point) {}
 };
-
-// An opaque native window or control; each platform defines the struct.
-struct NativeControl;
-using Handle = NativeControl*;
 
 // What Application::ShellExecute asks the system shell to open, with its default action.
 struct ShellRequest {

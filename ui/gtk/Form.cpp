@@ -79,6 +79,18 @@ void OnPointerReleased(GtkGestureMultiPress* g, int, double, double, NativeContr
   if (form->sink) form->sink->OnNativeContextMenu({int(x), int(y)});
 }
 
+// The window manager made the form the active window, or another one.
+void OnActiveChanged(GtkWindow* window, GParamSpec*, NativeControl* form) {
+  if (!form->sink) return;
+  if (gtk_window_is_active(window)) {
+    form->sink->OnNativeActivate();
+    return;
+  }
+  GtkWidget* focus = gtk_window_get_focus(window);
+  NativeControl* control = focus ? ControlOf(focus) : nullptr;
+  form->sink->OnNativeDeactivate(control && !control->isForm ? control : nullptr);
+}
+
 // A title bar with the close box only: what the window manager offers follows the Motif hints.
 void OnRealizeDialog(GtkWidget* w, NativeControl*) {
   GdkWindow* win = gtk_widget_get_window(w);
@@ -171,6 +183,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 
   Connect(f, w, "delete-event", G_CALLBACK(OnDelete));
   Connect(f, w, "key-press-event", G_CALLBACK(OnKeyPress));
+  Connect(f, w, "notify::is-active", G_CALLBACK(OnActiveChanged));
   Connect(f, client, "size-allocate", G_CALLBACK(OnClientAllocate));
   Connect(f, client, "draw", G_CALLBACK(DrawBackground));
 
@@ -196,8 +209,8 @@ void ShowForm(Handle h, bool centre) {
     for (FormNative* other : forms)
       if (other != form && !other->enabled && gtk_widget_get_visible(other->outer))
         gtk_window_set_transient_for(w, GTK_WINDOW(other->outer));
-    if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
   }
+  if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
   gtk_widget_show(form->outer);
   gtk_window_present(w);
 }

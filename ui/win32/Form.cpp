@@ -9,6 +9,16 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"AutoRunForm";
 
+// The control of ours inside the form that has the keyboard focus, or nullptr.
+NativeControl* FocusedControl(HWND form) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(form, focus)) return nullptr;
+  for (HWND w = focus; w != nullptr && w != form; w = GetParent(w)) {
+    if (NativeControl* c = FromHwnd(w)) return c;
+  }
+  return nullptr;
+}
+
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* f = static_cast<NativeForm*>(FromHwnd(h));
   if (f == nullptr) return DefWindowProcW(h, msg, wp, lp);
@@ -55,22 +65,17 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_ACTIVATE:
-      // Like a dialog: the control that had the focus gets it back when the form is active
-      // again (after a message box, a modal window or another program).
+      // Which control gets the focus back when the form is active again is the layer's choice;
+      // without one, the form takes it itself.
+      if (f->sink == nullptr) break;
       if (LOWORD(wp) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(h, focus)) f->savedFocus = focus;
-      } else if (!HIWORD(wp) && f->savedFocus != nullptr && IsWindow(f->savedFocus) &&
-                 IsChild(h, f->savedFocus)) {
-        ::SetFocus(f->savedFocus);
+        f->sink->OnNativeDeactivate(FocusedControl(h));
+      } else if (!HIWORD(wp) && f->sink->OnNativeActivate()) {
         return 0;
       }
       break;
     case WM_SETFOCUS:
-      if (f->savedFocus != nullptr && IsWindow(f->savedFocus) && IsChild(h, f->savedFocus)) {
-        ::SetFocus(f->savedFocus);
-        return 0;
-      }
+      if (f->sink != nullptr && f->sink->OnNativeActivate()) return 0;
       break;
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -125,9 +130,8 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 
 void ShowForm(Handle handle, bool centre) {
   if (!HasWindow(handle)) return;
-  auto* form = static_cast<NativeForm*>(handle);
-  HWND h = form->hwnd;
-  if (centre && !form->shownOnce) {
+  HWND h = handle->hwnd;
+  if (centre) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &mi);
@@ -138,7 +142,6 @@ void ShowForm(Handle handle, bool centre) {
     const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
     SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  form->shownOnce = true;
   ShowWindow(h, SW_SHOW);
   SetForegroundWindow(h);
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt.

@@ -51,8 +51,6 @@ extern HINSTANCE instance;
 struct NativeForm : NativeControl {
   HWND tooltip = nullptr;   // the tool-tip control for the hints of its controls
   bool tipsPosted = false;  // kMakeTooltips is on its way
-  bool shownOnce = false;
-  HWND savedFocus = nullptr;  // restored when the form is activated again
   std::vector<NativeControl*> controls;
 };
 
