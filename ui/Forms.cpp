@@ -190,6 +190,16 @@ bool TForm::RouteKey(TControl* from, const KeyEvent& e) {
       }
       return false;
     }
+    case vk::Apps:
+    case vk::F10: {
+      // The context-menu key, or Shift+F10: the popup menu at the control. A memo keeps its
+      // own menu, as it does for the right button.
+      if (e.key == vk::F10 && !e.shift) return false;
+      TControl* at = from != nullptr ? from : this;
+      if (at->Kind() == ControlKind::Memo) return false;
+      if (at->NativeHandle() != nullptr) ShowPopup(platform::KeyboardMenuPoint(at->NativeHandle()));
+      return true;
+    }
     case vk::Return: {
       if (auto* list = dynamic_cast<TListBox*>(from)) {
         list->KeyPress('\r');

@@ -70,7 +70,10 @@ class TForm : public TWinControl {
   bool RouteKey(TControl* from, const KeyEvent& e);
   void ShowPopup(Point screen);
 
-  void OnNativeClose() override { Close(); }
+  // A disabled form ignores a request to close, as it ignores all other input.
+  void OnNativeClose() override {
+    if (enabled_) Close();
+  }
   bool OnNativeActivate() override;
   void OnNativeDeactivate(Handle focused) override;
   void OnNativeResize(Size client) override;

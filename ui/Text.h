@@ -1,4 +1,5 @@
-// Text conversions shared by the platforms that have no ANSI code page of their own.
+// Text conversions: line breaks for the layer, and what the platforms that have no ANSI code page
+// of their own share.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@ namespace ui::text {
 bool IsValidUtf8(std::string_view bytes);
 // Catalogue bytes for display: kept when they are valid UTF-8, otherwise read as Windows-1252.
 std::string Utf8FromCatalogueBytes(std::string_view bytes);
+// Line breaks written the Windows way (CR LF, or a CR alone) as LF: "a\r\rb" is "a\n\nb".
+std::string WithLfLineBreaks(std::string_view text);
 // UTF-16 (a Windows path, say) to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 

@@ -160,9 +160,10 @@ class EventSink {
   // A key went down while this control (or this form, with no control focused) had the focus.
   // Called before native handling; true consumes the key.
   virtual bool OnNativeKey(const KeyEvent&) { return false; }
-  // A right click, or the context-menu key, anywhere on the control; screen coordinates.
+  // A right click anywhere on the control, or a context menu the system asks for; screen
+  // coordinates.
   virtual void OnNativeContextMenu(Point) {}
-  // Forms: the close box, the system menu or Alt+F4.
+  // Forms: the close box, the system menu, Alt+F4 or the task bar.
   virtual void OnNativeClose() {}
   // Forms: the form became the active window, or took the keyboard focus itself while active.
   // True when the sink put the focus on one of the form's controls.
@@ -218,6 +219,9 @@ void ListClear(Handle list);
 int ListGetSelected(Handle list);  // -1: none
 void ListSetSelected(Handle list, int index);
 
+// Where a popup menu opened from the keyboard for this control (or form) appears: a screen
+// point by the system's own convention.
+Point KeyboardMenuPoint(Handle control);
 // Shows a popup menu at a screen point and waits for it to close. Returns the chosen item's
 // index, or -1 when it was dismissed.
 int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point screen);
@@ -225,7 +229,7 @@ int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point sc
 // Serves events until keepRunning() is false. It is checked before waiting and after every event.
 void RunLoop(const std::function<bool()>& keepRunning);
 
-// A modal message box with one OK button.
+// A modal message box with one OK button; its text breaks lines at '\n'.
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon);
 // Asks the system shell to open a file or address; reports nothing of its own.
 void ShellExecute(const ShellRequest& request);

@@ -7,6 +7,7 @@ namespace {
 
 using ui::text::Utf8FromCatalogueBytes;
 using ui::text::Utf8FromUtf16;
+using ui::text::WithLfLineBreaks;
 
 TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
   const std::pair<std::string, std::string> casos[] = {
@@ -28,6 +29,14 @@ TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
   EXPECT_EQ(Utf8FromUtf16(std::u16string{u'a', 0xD800, u'b'}),
             "a\xEF\xBF\xBD"
             "b");
+}
+
+TEST(MessageText, EveryWindowsLineBreakBecomesOneLineFeed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\r\rb", "a\n\nb"}, {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"}, {"a\r\n\r\nb", "a\n\nb"},
+      {"a\n\rb", "a\n\nb"}, {"fin\r", "fin\n"}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(WithLfLineBreaks(in), out) << in;
 }
 
 }  // namespace

@@ -83,8 +83,4 @@ int VirtualKeyOf(guint keyval) {
   return 0;
 }
 
-bool IsContextMenuKey(const KeyEvent& k) {
-  return k.key == key::Apps || (k.key == key::F10 && k.shift);
-}
-
 }  // namespace ui::gtk

@@ -134,8 +134,6 @@ PangoFontDescription* FontDescription(const FontDesc& f);
 
 // Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
 int VirtualKeyOf(guint keyval);
-// The Menu key, or Shift+F10.
-bool IsContextMenuKey(const KeyEvent& k);
 
 // Control.cpp: what every control shares.
 

@@ -204,6 +204,10 @@ void ListSetSelected(Handle list, int index) {
   list->selected = index >= 0 && index < static_cast<int>(list->items.size()) ? index : -1;
 }
 
+Point KeyboardMenuPoint(Handle control) {
+  return {control->bounds.left + 5, control->bounds.top + 5};
+}
+
 int TrackPopupMenu(Handle, const std::vector<MenuItemDesc>& items, Point) {
   S().lastMenu = items;
   if (S().script.empty()) return -1;

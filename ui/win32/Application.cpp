@@ -3,6 +3,8 @@
 // the shell.
 #include <objbase.h>
 
+#include <algorithm>
+
 #include "Win32.h"
 
 namespace ui::win32 {
@@ -104,9 +106,18 @@ namespace {
 
 std::wstring applicationTitle;
 
+// Whether the layer consumed the last press of the context-menu key: the system would make a
+// context menu of its release.
+bool menuKeyConsumed = false;
+
 // Offers a key-down to the sink of the window that has the focus (or of the form when the focus
 // is on no control of ours) before the native control sees it. True: the sink consumed it.
 bool OfferKey(const MSG& m) {
+  if ((m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam == VK_APPS &&
+      menuKeyConsumed) {
+    menuKeyConsumed = false;
+    return true;
+  }
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
   NativeControl* c = nullptr;
   for (HWND h = m.hwnd; h != nullptr && c == nullptr; h = GetAncestor(h, GA_PARENT)) {
@@ -118,7 +129,9 @@ bool OfferKey(const MSG& m) {
   e.alt = GetKeyState(VK_MENU) < 0;
   e.shift = GetKeyState(VK_SHIFT) < 0;
   e.ctrl = GetKeyState(VK_CONTROL) < 0;
-  return c->sink->OnNativeKey(e);
+  const bool consumed = c->sink->OnNativeKey(e);
+  if (m.wParam == VK_APPS) menuKeyConsumed = consumed;
+  return consumed;
 }
 
 // A library of the system folder, never one of the same name beside the program.
@@ -176,7 +189,9 @@ void RunLoop(const std::function<bool()>& keepRunning) {
 
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
   const std::wstring c = win32::Wide(caption);
-  const std::wstring t = win32::Wide(text);
+  // The classic message box breaks its lines with CR.
+  std::wstring t = win32::Wide(text);
+  std::replace(t.begin(), t.end(), L'\n', L'\r');
   MessageBoxW(owner != nullptr ? owner->hwnd : nullptr, t.c_str(),
               caption.empty() ? applicationTitle.c_str() : c.c_str(),
               MB_OK | static_cast<UINT>(icon));

@@ -47,15 +47,12 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_CONTEXTMENU: {
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      Point p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       if (p.x == -1 && p.y == -1) {
-        // From the keyboard: open it at the focused control's corner.
-        HWND focus = GetFocus();
-        RECT rc{};
-        GetWindowRect(focus != nullptr && IsChild(h, focus) ? focus : h, &rc);
-        p = {rc.left + 4, rc.top + 4};
+        NativeControl* focused = FocusedControl(h);
+        p = platform::KeyboardMenuPoint(focused != nullptr ? focused : f);
       }
-      if (f->sink != nullptr) f->sink->OnNativeContextMenu({p.x, p.y});
+      if (f->sink != nullptr) f->sink->OnNativeContextMenu(p);
       return 0;
     }
     case WM_ERASEBKGND: {
@@ -146,6 +143,12 @@ void ShowForm(Handle handle, bool centre) {
   SetForegroundWindow(h);
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt.
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+}
+
+Point KeyboardMenuPoint(Handle control) {
+  RECT rc{};
+  if (HasWindow(control)) GetWindowRect(control->hwnd, &rc);
+  return {rc.left + 4, rc.top + 4};
 }
 
 void HideForm(Handle form) {
