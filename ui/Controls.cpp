@@ -46,14 +46,18 @@ TForm* TControl::Form() const {
 
 void TControl::SetCaption(const std::string& caption) {
   caption_ = caption;
-  if (handle_ != nullptr) platform::SetText(handle_, caption_);
+  if (handle_ == nullptr) return;
+  const text::MarkedCaption shown = ShownCaption();
+  platform::SetText(handle_, shown.text, shown.mnemonic);
 }
 
 ControlDesc TControl::NativeDesc() const {
   ControlDesc s;
   s.kind = Kind();
   s.name = Name;
-  s.caption = caption_;
+  text::MarkedCaption shown = ShownCaption();
+  s.caption = std::move(shown.text);
+  s.mnemonic = shown.mnemonic;
   s.font = Font;
   s.color = Color;
   s.tabStop = TabStop();
@@ -123,16 +127,11 @@ ControlDesc TPanel::NativeDesc() const {
 }
 
 char TButton::Accelerator() const {
-  const std::string& c = Caption();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i] != '&') continue;
-    if (c[i + 1] == '&') {
-      ++i;  // "&&" is a literal ampersand
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c[i + 1])));
-  }
-  return 0;
+  const text::MarkedCaption shown = ShownCaption();
+  if (shown.mnemonic < 0) return 0;
+  const auto letter =
+      static_cast<unsigned char>(shown.text[static_cast<std::size_t>(shown.mnemonic)]);
+  return static_cast<char>(std::toupper(letter));
 }
 
 ControlDesc TButton::NativeDesc() const {

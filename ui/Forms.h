@@ -19,7 +19,7 @@ namespace ui {
 class TMenuItem : public TComponent {
  public:
   using TComponent::TComponent;
-  std::string Caption;  // "-" is a separator line
+  std::string Caption;  // "-" is a separator line; "&" marks the letter that chooses it
   std::function<void()> OnClick;
   void Click();
 };

@@ -82,6 +82,19 @@ std::string Utf8FromCatalogueBytes(std::string_view bytes) {
   return out;
 }
 
+MarkedCaption ParseCaption(std::string_view caption) {
+  MarkedCaption out;
+  out.text.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
+      ++i;
+      if (caption[i] != '&' && out.mnemonic < 0) out.mnemonic = static_cast<int>(out.text.size());
+    }
+    out.text += caption[i];
+  }
+  return out;
+}
+
 std::string WithLfLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -75,6 +75,7 @@ struct ControlDesc {
   ControlKind kind = ControlKind::Panel;
   std::string name;     // the design's name, for accessibility and tests
   std::string caption;  // window text: what a person reads on it
+  int mnemonic = -1;    // buttons: the byte index in caption of the Alt letter, -1 for none
   FontDesc font;
   TColor color = clDefault;  // background
   TBevel bevel = TBevel::bvNone;
@@ -101,8 +102,10 @@ struct FormDesc {
 };
 
 struct MenuItemDesc {
-  std::string caption;  // "-" is a separator line
+  std::string caption;
+  int mnemonic = -1;  // the byte index in caption of the letter that chooses it, -1 for none
   std::string name;
+  bool separator = false;  // a line between items, with no caption
 };
 
 // A failure the system reported: its error number and its own text for it (UTF-8).
@@ -201,7 +204,8 @@ void Destroy(Handle h);
 
 // Position and size relative to the parent's client area (the form's, for top-level controls).
 void SetBounds(Handle h, Rect r);
-void SetText(Handle h, const std::string& text);
+// `mnemonic` as in ControlDesc.
+void SetText(Handle h, const std::string& text, int mnemonic = -1);
 // The size the text needs in the control's font, for labels that size themselves.
 Size MeasureText(Handle h, const std::string& text);
 

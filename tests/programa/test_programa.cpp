@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Fixtures.h"
@@ -93,6 +94,13 @@ TEST_F(Program, LoadedCatalogueShowsTitleAndSortedNamesWithTheFirstSelected) {
     EXPECT_EQ(h::Focused(), "Lista");
     EXPECT_TRUE(h::Centred("FrmPrincipal"));
     EXPECT_EQ(h::Text("LAviso"), "Contenido del CD/DVD");
+    // Buttons show their captions without the "&" that marks the Alt letter.
+    const std::tuple<const char*, const char*, int> buttons[] = {
+        {"Button2", "Instalar", 0}, {"Button3", "Información", 1}, {"Button1", "Cerrar", 0}};
+    for (const auto& [name, text, mnemonic] : buttons) {
+      EXPECT_EQ(h::Text(name), text);
+      EXPECT_EQ(h::Mnemonic(name), mnemonic) << name;
+    }
   })});
   EXPECT_TRUE(h::Messages().empty());
 }

@@ -5,6 +5,7 @@
 
 namespace {
 
+using ui::text::ParseCaption;
 using ui::text::Utf8FromCatalogueBytes;
 using ui::text::Utf8FromUtf16;
 using ui::text::WithLfLineBreaks;
@@ -29,6 +30,30 @@ TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
   EXPECT_EQ(Utf8FromUtf16(std::u16string{u'a', 0xD800, u'b'}),
             "a\xEF\xBF\xBD"
             "b");
+}
+
+TEST(Caption, TheFirstLoneAmpersandMarksTheAltLetterAndIsNotShown) {
+  struct Case {
+    const char* caption;
+    const char* shown;
+    int mnemonic;
+  };
+  const Case cases[] = {
+      {"&Instalar", "Instalar", 0},
+      {"I&nformación", "Información", 1},
+      {"Tom && Jerry", "Tom & Jerry", -1},
+      {"A&&B&c", "A&Bc", 3},
+      {"a&b&c", "abc", 1},
+      {"fin&", "fin&", -1},
+      {"&&&x", "&x", 1},
+      {"\xC3\xBA&\xC3\xB1u", "\xC3\xBA\xC3\xB1u", 2},  // a byte index, before a two-byte letter
+      {"", "", -1},
+  };
+  for (const Case& c : cases) {
+    const ui::text::MarkedCaption got = ParseCaption(c.caption);
+    EXPECT_EQ(got.text, c.shown) << c.caption;
+    EXPECT_EQ(got.mnemonic, c.mnemonic) << c.caption;
+  }
 }
 
 TEST(MessageText, EveryWindowsLineBreakBecomesOneLineFeed) {

@@ -110,11 +110,10 @@ std::string ValidUtf8(const std::string& text);
 inline constexpr std::size_t kLongestShownLine = 64 * 1024;
 std::string ShownLine(const std::string& utf8);
 
-// "&Instalar" as Pango markup with the Alt letter underlined, as plain text, or as a GTK
-// mnemonic ("_Instalar"); "&&" is a literal "&".
-std::string MarkupFromCaption(const std::string& caption);
-std::string PlainFromCaption(const std::string& caption);
-std::string MnemonicFromCaption(const std::string& caption);
+// A caption and the byte index of its Alt letter (-1 for none), as Pango markup with the letter
+// underlined, or as a GTK mnemonic ("_Instalar").
+std::string MarkupWithMnemonic(const std::string& text, int mnemonic);
+std::string GtkMnemonic(const std::string& text, int mnemonic);
 
 // Css.cpp: the program's style sheet, colours and fonts.
 
@@ -163,7 +162,7 @@ NativeControl* CreateLabel(const ControlDesc& s);
 NativeControl* CreateMemo(const ControlDesc& s);
 NativeControl* CreateSplitter(const ControlDesc& s);
 
-void SetButtonText(NativeControl* c, const std::string& text);
+void SetButtonText(NativeControl* c, const std::string& text, int mnemonic);
 void SetLabelText(NativeControl* c, const std::string& text);
 void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);

@@ -130,6 +130,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->sink = sink;
   c->kind = desc.kind;
   c->text = desc.caption;
+  c->mnemonic = desc.mnemonic;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
@@ -149,8 +150,9 @@ void Destroy(Handle h) {
 void SetBounds(Handle h, Rect r) {
   h->bounds = r;
 }
-void SetText(Handle h, const std::string& text) {
+void SetText(Handle h, const std::string& text, int mnemonic) {
   h->text = text;
+  h->mnemonic = mnemonic;
 }
 
 Size MeasureText(Handle, const std::string& text) {

@@ -34,6 +34,8 @@ int ClosedAtEnd();
 // What is on screen now.
 bool Exists(const std::string& name);
 std::string Text(const std::string& name);  // caption, window text or memo text (UTF-8)
+// The byte index in Text of the letter shown as the Alt letter, -1 for none.
+int Mnemonic(const std::string& name);
 std::vector<std::string> Items(const std::string& list);
 int Selected(const std::string& list);
 bool Visible(const std::string& form);

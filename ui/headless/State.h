@@ -18,6 +18,7 @@ struct ui::NativeControl {
   EventSink* sink = nullptr;
   ControlKind kind = ControlKind::Panel;
   std::string text;
+  int mnemonic = -1;
   Rect bounds;
   bool visible = false;
   bool enabled = true;

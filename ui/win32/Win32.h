@@ -70,6 +70,10 @@ void RemoveTooltip(NativeControl* c);
 std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
 std::string Utf8(std::wstring_view wide);
 
+// A caption with an "&" before the Alt letter at that byte index (none for -1), and every literal
+// "&" doubled, as buttons and menus take it.
+std::wstring WithAmpersand(const std::string& text, int mnemonic);
+
 // An edit control breaks lines at CR LF only.
 std::wstring WithCrLf(const std::wstring& s);
 
