@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "Forms.h"
-#include "Text.h"
+#include "Utf8.h"
 
 namespace ui {
 
@@ -317,7 +317,7 @@ std::string DisplayPath(const NativeString& path) {
   if constexpr (sizeof(NativeString::value_type) == 1) {
     return std::string(path.begin(), path.end());
   } else {
-    return text::Utf8FromUtf16(std::u16string(path.begin(), path.end()));
+    return encoding::Utf8FromUtf16(std::u16string(path.begin(), path.end()));
   }
 }
 

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "Text.h"
+#include "Utf8.h"
 
 namespace {
 
+using encoding::Utf8FromCatalogue;
+using encoding::Utf8FromUtf16;
 using ui::text::ParseCaption;
-using ui::text::Utf8FromCatalogueBytes;
-using ui::text::Utf8FromUtf16;
 using ui::text::WithLfLineBreaks;
 
 TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
@@ -21,7 +22,7 @@ TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) 
       {"\xEF\xBB\xBFT\xEDtulo", "\xC3\xAF\xC2\xBB\xC2\xBFT\xC3\xADtulo"},  // BOM then 1252
       {"corte \xC3", "corte \xC3\x83"},                                    // a sequence cut short
   };
-  for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogueBytes(in), out) << in;
+  for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogue(in), out) << in;
 }
 
 TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Native.h"
-#include "Text.h"
+#include "Utf8.h"
 
 namespace ui::platform {
 
@@ -236,7 +236,7 @@ NativeString ExecutablePath() {
 }
 
 std::string DisplayFromCatalogue(std::string_view bytes) {
-  return ui::text::Utf8FromCatalogueBytes(bytes);
+  return encoding::Utf8FromCatalogue(bytes);
 }
 
 NativeString NativeFromCatalogue(std::string_view bytes) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "State.h"
-#include "Text.h"
+#include "Utf8.h"
 
 namespace ui {
 namespace headless {
@@ -258,7 +258,7 @@ NativeString ExecutablePath() {
   return S().exePath;
 }
 std::string DisplayFromCatalogue(std::string_view bytes) {
-  return text::Utf8FromCatalogueBytes(bytes);
+  return encoding::Utf8FromCatalogue(bytes);
 }
 NativeString NativeFromCatalogue(std::string_view bytes) {
   return NativeString(bytes);

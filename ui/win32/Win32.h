@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Wide.h"
 #include "platform.h"
 
 namespace ui::win32 {
@@ -67,8 +68,8 @@ void MakeTooltips(NativeForm* form);
 void RemoveTooltip(NativeControl* c);
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
-std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
-std::string Utf8(std::wstring_view wide);
+using encoding::Utf8;
+using encoding::Wide;
 
 // A caption with an "&" before the Alt letter at that byte index (none for -1), and every literal
 // "&" doubled, as buttons and menus take it.
