@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """End-to-end tests of the Linux program, driven from outside as a person or a screen reader would.
 
-Each case runs the real program on an X server of its own (Xvfb), in a folder with a real
-catalogue, and reads what it shows through the accessibility interface (AT-SPI). Input is real:
+Each case runs the real program on an X server of its own (Xvfb, started by own_display.sh), in a
+folder with a real catalogue, and reads what it shows through the accessibility interface (AT-SPI). Input is real:
 xdotool's key presses and clicks at the places AT-SPI reports. Launches are observed for real: a
 small recorder is the desktop's default application for the installers' type and for web
 addresses, and writes down what it was asked to open.
 
-Run it inside a D-Bus session of its own:
-    dbus-run-session -- /usr/bin/python3 e2e.py --autorun build/linux/autorun \
+Run it on an X server and in a D-Bus session of its own:
+    tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 e2e.py \
+        --autorun build/linux/autorun \
         --cursor-name build/linux/tests/gtk/cursor_name CASE
 """
 
@@ -76,36 +77,16 @@ class World:
         self.processes = []
         self.program = None
         self.env = dict(os.environ)
-        self._start_x()
+        self._use_x()
         self._start_accessibility()
         self._register_recorder()
         os.makedirs(self.disc)
         shutil.copy(autorun, os.path.join(self.disc, "autorun"))
 
-    def _start_x(self):
-        # A display number of our own, away from the low ones desktops and other tools take.
-        # -noreset: an X server that resets when its last client leaves (the accessibility
-        # launcher looks at the display and goes) refuses connections while it does.
-        for n in range(300 + os.getpid() % 200, 600):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            read, write = os.pipe()
-            xvfb = subprocess.Popen(
-                ["Xvfb", f":{n}", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write,), stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(self.tmp, "xvfb.log"), "w"))
-            os.close(write)
-            with os.fdopen(read, "rb") as r:
-                ready = r.readline()  # written once the server accepts clients; empty if it died
-            if not ready:
-                xvfb.wait()
-                continue
-            self.processes.append(xvfb)
-            self.env["DISPLAY"] = f":{n}"
-            os.environ["DISPLAY"] = self.env["DISPLAY"]
-            return
-        raise Failure("no X server could be started")
+    def _use_x(self):
+        # The X server is the case's own, started by own_display.sh.
+        if not os.environ.get("DISPLAY"):
+            raise Failure("no DISPLAY: run the case through tests/gtk/own_display.sh")
 
     def _start_accessibility(self):
         self.env["GTK_A11Y"] = "atk"
@@ -958,8 +939,6 @@ def main():
         traceback.print_exc()
         for p in world.processes:
             print(p.args[0], "ended with", p.poll())
-        with open(os.path.join(world.tmp, "xvfb.log")) as f:
-            print("Xvfb said:", f.read())
         subprocess.run(["import", "-window", "root", f"/tmp/autorun-e2e-{args.case}.png"])
         print(f"screen at the failure: /tmp/autorun-e2e-{args.case}.png")
         return 1
