@@ -435,6 +435,29 @@ def case_main_window(world):
                             capture_output=True, text=True, check=True).stdout.split()[0]
     xdo("windowsize", window, "700", "450")
     wait_for("a wider list", lambda: width("Lista") == list_width - 40 + 700 - 539)
+    # A drag whose pointer grab is taken away ends there: here the popup menu, opened with the
+    # menu key while the button is still held, takes the grab. Moving on and letting go no longer
+    # moves the splitter.
+    button_x = left("Button2")
+    x, y = centre(by_id(main, "Splitter1"))
+    xdo("mousemove", str(x), str(y), "mousedown", "1")
+    xdo("mousemove", str(x - 10), str(y), "mousemove", str(x - 20), str(y))
+    wait_for("the buttons following the drag", lambda: left("Button2") == button_x - 20)
+    key("Menu")
+    wait_for("the popup menu", lambda: any(
+        has_state(m, pyatspi.STATE_SHOWING) for w in program.windows()
+        for m in find_all(w, lambda a: role(a) == "menu item")))
+    key("Escape")
+    program.gone("the popup menu to close",
+                 lambda w: find_all(w, lambda a: role(a) == "menu item"))
+    xdo("mousemove", str(x - 60), str(y), "mouseup", "1")
+    # Everything before it is served once Tab has moved the focus.
+    focused = next(i for i in ["Lista", "Button2", "Button3", "Button1"]
+                   if has_state(by_id(main, i), pyatspi.STATE_FOCUSED))
+    key("Tab")
+    wait_for("the focus moved on", lambda: not has_state(by_id(main, focused),
+                                                         pyatspi.STATE_FOCUSED))
+    expect("buttons after the interrupted drag", left("Button2"), button_x - 20)
     key("Escape")
     expect("exit status", program.exited(), 0)
 
