@@ -184,8 +184,8 @@ void ShowForm(Handle h, bool centre) {
   FormNative* form = FormOf(h);
   FlushCss();
   GtkWindow* w = GTK_WINDOW(form->outer);
-  if (!form->shownOnce) {
-    form->shownOnce = true;
+  if (!form->ownerChosen) {
+    form->ownerChosen = true;
     // A form shown while another is disabled is that one's modal child: keep it above it.
     for (FormNative* other : forms)
       if (other != form && !other->enabled && gtk_widget_get_visible(other->outer))

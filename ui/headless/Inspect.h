@@ -42,7 +42,7 @@ bool Visible(const std::string& form);
 bool Enabled(const std::string& form);
 std::string Focused();
 Rect Bounds(const std::string& name);
-// A form's centring state: true when it was asked to centre the first time it was shown.
+// Whether the form was ever asked to be centred as it was shown.
 bool Centred(const std::string& form);
 
 }  // namespace ui::headless

@@ -1,6 +1,7 @@
 // The application-wide part of the Win32 platform: start-up, the application window that stands
-// for the program in the task bar, the message loop with its key pre-filter, message boxes and
-// the shell.
+// for the program in the task bar, the message loop with its key pre-filter, message boxes, the
+// shell, the executable's path, the system's errors and the conversions of catalogue text (in the
+// ANSI code page).
 #include <objbase.h>
 
 #include <algorithm>
@@ -214,6 +215,46 @@ void ShellExecute(const ShellRequest& r) {
   if (shellExecute == nullptr) return;
   shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr, nullptr, r.file.c_str(), L"", nullptr,
                SW_SHOWNORMAL);
+}
+
+NativeString ExecutablePath() {
+  // Paths may be longer than MAX_PATH; grow until the name fits with room to spare.
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return {};
+    if (n < buf.size()) {
+      buf.resize(n);
+      return buf;
+    }
+    if (buf.size() >= 32768) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string DisplayFromCatalogue(std::string_view bytes) {
+  return win32::Utf8(NativeFromCatalogue(bytes));
+}
+
+NativeString NativeFromCatalogue(std::string_view bytes) {
+  return win32::Wide(bytes, CP_ACP);
+}
+
+NativeString NativeFromUtf8(const std::string& text) {
+  return win32::Wide(text);
+}
+
+SystemError LastError() {
+  const DWORD number = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring w(text != nullptr ? text : L"", n);
+  if (text != nullptr) LocalFree(text);
+  // The system's text ends its sentence and its line; the error report ends it its own way.
+  w.erase(w.find_last_not_of(L"\r\n .") + 1);
+  return {static_cast<int>(number), win32::Utf8(w)};
 }
 
 }  // namespace ui::platform

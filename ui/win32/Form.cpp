@@ -1,5 +1,5 @@
-// Forms: top-level windows of our own class. The layer decides what closing, resizing and the
-// context menu do; the form only reports them.
+// Forms: top-level windows of our own class. The layer decides what closing, resizing, the
+// context menu and activation do, and where the focus goes; the form only reports them.
 #include <windowsx.h>
 
 #include "Win32.h"
