@@ -301,8 +301,8 @@ std::string CatalogoAUtf8Referencia(std::string_view s) {
 void CompararTexto(std::string_view bytes) {
   Comparar(encoding::IsValidUtf8(bytes) == Utf8Referencia(bytes), "IsValidUtf8");
   const std::string mostrado = encoding::Utf8FromCatalogue(bytes);
-  Comparar(mostrado == CatalogoAUtf8Referencia(bytes), "Utf8FromCatalogueBytes");
-  Comparar(Utf8Referencia(mostrado), "Utf8FromCatalogueBytes gives UTF-8");
+  Comparar(mostrado == CatalogoAUtf8Referencia(bytes), "Utf8FromCatalogue");
+  Comparar(Utf8Referencia(mostrado), "Utf8FromCatalogue gives UTF-8");
 }
 
 }  // namespace
