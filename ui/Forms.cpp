@@ -50,6 +50,9 @@ void TForm::CreateHandle() {
   s.font = Font;
   s.borderIcons = Icons;
   s.iconId = IconId;
+  // The other forms stay above the main window.
+  TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main != nullptr && main != this) s.owner = main->NativeHandle();
   handle_ = platform::CreateForm(s, this);
   if (handle_ == nullptr) {
     CreationFailed();

@@ -94,6 +94,10 @@ struct ControlDesc {
   TCursor cursor = TCursor::crDefault;
 };
 
+// An opaque native window or control; each platform defines the struct.
+struct NativeControl;
+using Handle = NativeControl*;
+
 enum class BorderIcons { SystemMenuOnly, All };  // All: minimize and maximize boxes too
 
 struct FormDesc {
@@ -103,7 +107,8 @@ struct FormDesc {
   TColor color = clBtnFace;
   FontDesc font;
   BorderIcons borderIcons = BorderIcons::All;
-  int iconId = 0;  // resource id of the window icon; 0 for the application's
+  int iconId = 0;          // resource id of the window icon; 0 for the application's
+  Handle owner = nullptr;  // the form this one stays above; nullptr for the main window
 };
 
 struct MenuItemDesc {
@@ -152,10 +157,6 @@ struct KeyEvent {
 };
 
 enum class MouseAction { Down, Move, Up };
-
-// An opaque native window or control; each platform defines the struct.
-struct NativeControl;
-using Handle = NativeControl*;
 
 // How a platform reports raw input. One sink per native object; every method has a no-op default.
 class EventSink {

@@ -222,6 +222,8 @@ TEST_F(Program, InformationWindowShowsTheRecordModally) {
         EXPECT_EQ(h::Text("LNombre"), "CD: Software 2004 -> Programa: Visor");
         EXPECT_EQ(h::Text("LTexto"), "Muestra fotos.");
         EXPECT_TRUE(h::Centred("FormInformacion"));
+        EXPECT_EQ(h::Owner("FormInformacion"), "FrmPrincipal");
+        EXPECT_EQ(h::Owner("FrmPrincipal"), "");
         EXPECT_FALSE(h::Enabled("FrmPrincipal"));
         EXPECT_EQ(h::Focused(), "LTexto");
       }),

@@ -148,6 +148,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
                               std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
+  if (desc.owner) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(desc.owner->outer));
   if (desc.borderIcons == BorderIcons::SystemMenuOnly) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
     Connect(f, w, "realize", G_CALLBACK(OnRealizeDialog), true);
@@ -184,13 +185,6 @@ void ShowForm(Handle h, bool centre) {
   FormNative* form = FormOf(h);
   FlushCss();
   GtkWindow* w = GTK_WINDOW(form->outer);
-  if (!form->ownerChosen) {
-    form->ownerChosen = true;
-    // A form shown while another is disabled is that one's modal child: keep it above it.
-    for (FormNative* other : forms)
-      if (other != form && !other->enabled && gtk_widget_get_visible(other->outer))
-        gtk_window_set_transient_for(w, GTK_WINDOW(other->outer));
-  }
   if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
   gtk_widget_show(form->outer);
   gtk_window_present(w);

@@ -62,7 +62,6 @@ namespace ui::gtk {
 struct FormNative : NativeControl {
   std::vector<NativeControl*> controls;  // in creation order
   Size clientSize;
-  bool ownerChosen = false;  // its first show has chosen the form it stays above, if any
   bool enabled = true;
   GtkGesture* pointerGesture = nullptr;
   ~FormNative() override;

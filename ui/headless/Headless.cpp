@@ -112,6 +112,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto c = std::make_unique<NativeControl>();
   c->isForm = true;
   c->name = desc.name;
+  if (desc.owner != nullptr) c->owner = desc.owner->name;
   c->form = c.get();
   c->sink = sink;
   c->text = desc.caption;

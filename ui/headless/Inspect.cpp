@@ -44,6 +44,9 @@ std::string Focused() {
 Rect Bounds(const std::string& name) {
   return Find(name)->bounds;
 }
+std::string Owner(const std::string& form) {
+  return Find(form)->owner;
+}
 bool Centred(const std::string& form) {
   return Find(form)->centred;
 }

@@ -42,6 +42,8 @@ bool Visible(const std::string& form);
 bool Enabled(const std::string& form);
 std::string Focused();
 Rect Bounds(const std::string& name);
+// The name of the form this one stays above; empty for none.
+std::string Owner(const std::string& form);
 // Whether the form was ever asked to be centred as it was shown.
 bool Centred(const std::string& form);
 

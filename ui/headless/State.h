@@ -15,6 +15,7 @@ struct ui::NativeControl {
   std::string name;
   NativeControl* form = nullptr;  // itself, for a form
   NativeControl* parent = nullptr;
+  std::string owner;  // forms: the name of the form it stays above
   EventSink* sink = nullptr;
   ControlKind kind = ControlKind::Panel;
   std::string text;

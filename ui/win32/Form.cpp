@@ -113,7 +113,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   AdjustWindowRectEx(&rc, style, FALSE, 0);
   HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, CW_USEDEFAULT,
                            CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
-                           mainForm != nullptr ? mainForm->hwnd : applicationWindow, nullptr,
+                           HasWindow(desc.owner) ? desc.owner->hwnd : applicationWindow, nullptr,
                            instance, nullptr);
   if (h == nullptr) {
     delete f;

@@ -129,8 +129,8 @@ inline bool IsSysCommand(WPARAM wp, WPARAM command) {
   return (wp & 0xFFF0) == command;
 }
 
-// The first form is the application's main window, owned by the application window; later ones
-// (the modal ones) are owned by it, so they stay above it.
+// The first form is the application's main window, owned by the application window; the others
+// are owned by the form the layer names (the main window), so they stay above it.
 extern NativeForm* mainForm;
 
 // Window classes and the creation of each kind. Each returns nullptr, with GetLastError set,
