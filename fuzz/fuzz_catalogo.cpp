@@ -17,8 +17,8 @@
 
 #include "Archivo.h"
 #include "Lector.h"
-#include "Text.h"
 #include "UnidadCatalogo.h"
+#include "Utf8.h"
 
 using namespace UnidadCatalogo;
 
@@ -317,10 +317,10 @@ std::string CatalogoAUtf8Referencia(std::string_view s) {
 }
 
 void CompararTexto(std::string_view bytes) {
-  Comparar(ui::text::IsValidUtf8(bytes) == Utf8Referencia(bytes), "IsValidUtf8");
-  const std::string mostrado = ui::text::Utf8FromCatalogueBytes(bytes);
-  Comparar(mostrado == CatalogoAUtf8Referencia(bytes), "Utf8FromCatalogueBytes");
-  Comparar(Utf8Referencia(mostrado), "Utf8FromCatalogueBytes gives UTF-8");
+  Comparar(encoding::IsValidUtf8(bytes) == Utf8Referencia(bytes), "IsValidUtf8");
+  const std::string mostrado = encoding::Utf8FromCatalogue(bytes);
+  Comparar(mostrado == CatalogoAUtf8Referencia(bytes), "Utf8FromCatalogue");
+  Comparar(Utf8Referencia(mostrado), "Utf8FromCatalogue gives UTF-8");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Forms.h"
+#include "Text.h"
 
 namespace ui {
 
@@ -54,7 +55,9 @@ TForm* TApplication::ActiveForm() const {
 
 void TApplication::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon) {
   TForm* owner = ActiveForm();
-  platform::MessageBox(owner != nullptr ? owner->NativeHandle() : nullptr, caption, text, icon);
+  // Texts written for Windows break lines with CR ("two carriage returns": an empty line).
+  platform::MessageBox(owner != nullptr ? owner->NativeHandle() : nullptr,
+                       text::WithLfLineBreaks(caption), text::WithLfLineBreaks(text), icon);
 }
 
 std::string ErrorReportText(const std::string& message) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "Forms.h"
-#include "Text.h"
+#include "Utf8.h"
 
 namespace ui {
 
@@ -27,6 +27,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 }
 
 TControl::~TControl() {
+  if (TForm* f = Form(); f != nullptr && f->activeControl_ == this) f->activeControl_ = nullptr;
   if (parent_ != nullptr) std::erase(parent_->controls_, this);
   if (handle_ != nullptr) platform::Destroy(handle_);
 }
@@ -45,14 +46,18 @@ TForm* TControl::Form() const {
 
 void TControl::SetCaption(const std::string& caption) {
   caption_ = caption;
-  if (handle_ != nullptr) platform::SetText(handle_, caption_);
+  if (handle_ == nullptr) return;
+  const text::MarkedCaption shown = ShownCaption();
+  platform::SetText(handle_, shown.text, shown.mnemonic);
 }
 
 ControlDesc TControl::NativeDesc() const {
   ControlDesc s;
   s.kind = Kind();
   s.name = Name;
-  s.caption = caption_;
+  text::MarkedCaption shown = ShownCaption();
+  s.caption = std::move(shown.text);
+  s.mnemonic = shown.mnemonic;
   s.font = Font;
   s.color = Color;
   s.tabStop = TabStop();
@@ -97,6 +102,7 @@ void TControl::SetBounds(Rect r) {
 }
 
 void TControl::SetFocus() {
+  if (TForm* f = Form(); f != nullptr && f != this) f->activeControl_ = this;
   if (handle_ != nullptr) platform::SetFocus(handle_);
 }
 
@@ -121,16 +127,11 @@ ControlDesc TPanel::NativeDesc() const {
 }
 
 char TButton::Accelerator() const {
-  const std::string& c = Caption();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i] != '&') continue;
-    if (c[i + 1] == '&') {
-      ++i;  // "&&" is a literal ampersand
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c[i + 1])));
-  }
-  return 0;
+  const text::MarkedCaption shown = ShownCaption();
+  if (shown.mnemonic < 0) return 0;
+  const auto letter =
+      static_cast<unsigned char>(shown.text[static_cast<std::size_t>(shown.mnemonic)]);
+  return static_cast<char>(std::toupper(letter));
 }
 
 ControlDesc TButton::NativeDesc() const {
@@ -316,7 +317,7 @@ std::string DisplayPath(const NativeString& path) {
   if constexpr (sizeof(NativeString::value_type) == 1) {
     return std::string(path.begin(), path.end());
   } else {
-    return text::Utf8FromUtf16(std::u16string(path.begin(), path.end()));
+    return encoding::Utf8FromUtf16(std::u16string(path.begin(), path.end()));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Text.h"
 #include "platform.h"
 
 namespace ui {
@@ -79,6 +80,8 @@ class TControl : public TComponent, public EventSink {
   void SetCaption(const std::string& caption);
 
   Handle NativeHandle() const { return handle_; }
+  // The caption as the control shows it, with its Alt letter where the kind marks one.
+  virtual text::MarkedCaption ShownCaption() const { return {caption_, -1}; }
   // Creates the native control (its parent's first) with the current properties.
   virtual void CreateHandle();
   void SetBounds(Rect r);
@@ -140,6 +143,7 @@ class TButton : public TControl {
   bool Cancel = false;
   // The Alt shortcut: the letter after '&' in the caption, upper-cased, or 0.
   char Accelerator() const;
+  text::MarkedCaption ShownCaption() const override { return text::ParseCaption(Caption()); }
   void OnNativeClick() override { Click(); }
 
  protected:

@@ -13,11 +13,21 @@ void TMenuItem::Click() {
 void TPopupMenu::Popup(TForm* form, Point screen) {
   std::vector<MenuItemDesc> descs;
   descs.reserve(Items.size());
-  for (const TMenuItem* item : Items) descs.push_back({item->Caption, item->Name});
+  for (const TMenuItem* item : Items) {
+    MenuItemDesc d;
+    d.name = item->Name;
+    d.separator = item->Caption == "-";
+    if (!d.separator) {
+      text::MarkedCaption shown = text::ParseCaption(item->Caption);
+      d.caption = std::move(shown.text);
+      d.mnemonic = shown.mnemonic;
+    }
+    descs.push_back(std::move(d));
+  }
   const int chosen = platform::TrackPopupMenu(form->NativeHandle(), descs, screen);
   if (chosen < 0 || chosen >= static_cast<int>(Items.size())) return;
   TMenuItem* item = Items[static_cast<std::size_t>(chosen)];
-  if (item->Caption != "-") item->Click();
+  if (!descs[static_cast<std::size_t>(chosen)].separator) item->Click();
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
@@ -40,6 +50,9 @@ void TForm::CreateHandle() {
   s.font = Font;
   s.borderIcons = Icons;
   s.iconId = IconId;
+  // The other forms stay above the main window.
+  TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+  if (main != nullptr && main != this) s.owner = main->NativeHandle();
   handle_ = platform::CreateForm(s, this);
   if (handle_ == nullptr) {
     CreationFailed();
@@ -61,6 +74,23 @@ void TForm::OnNativeResize(Size client) {
   Bounds.width = client.cx;
   Bounds.height = client.cy;
   Realign();
+}
+
+bool TForm::OnNativeActivate() {
+  if (activeControl_ == nullptr || activeControl_->NativeHandle() == nullptr) return false;
+  platform::SetFocus(activeControl_->NativeHandle());
+  return true;
+}
+
+void TForm::OnNativeDeactivate(Handle focused) {
+  if (focused == nullptr) return;
+  for (TComponent* c : Components()) {
+    auto* control = dynamic_cast<TControl*>(c);
+    if (control != nullptr && control->NativeHandle() == focused) {
+      activeControl_ = control;
+      return;
+    }
+  }
 }
 
 void TForm::SetEnabled(bool enabled) {
@@ -172,6 +202,16 @@ bool TForm::RouteKey(TControl* from, const KeyEvent& e) {
         }
       }
       return false;
+    }
+    case vk::Apps:
+    case vk::F10: {
+      // The context-menu key, or Shift+F10: the popup menu at the control. A memo keeps its
+      // own menu, as it does for the right button.
+      if (e.key == vk::F10 && !e.shift) return false;
+      TControl* at = from != nullptr ? from : this;
+      if (at->Kind() == ControlKind::Memo) return false;
+      if (at->NativeHandle() != nullptr) ShowPopup(platform::KeyboardMenuPoint(at->NativeHandle()));
+      return true;
     }
     case vk::Return: {
       if (auto* list = dynamic_cast<TListBox*>(from)) {

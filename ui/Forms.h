@@ -19,7 +19,7 @@ namespace ui {
 class TMenuItem : public TComponent {
  public:
   using TComponent::TComponent;
-  std::string Caption;  // "-" is a separator line
+  std::string Caption;  // "-" is a separator line; "&" marks the letter that chooses it
   std::function<void()> OnClick;
   void Click();
 };
@@ -62,11 +62,20 @@ class TForm : public TWinControl {
   // Ends a modal display; the main form's closing ends the program.
   void Close();
 
+  // The control that has the keyboard focus, or had it last: it gets the focus back whenever the
+  // form is active again (after a message box, a modal window or another program).
+  TControl* ActiveControl() const { return activeControl_; }
+
   // Key routing for a control of this form (or the form itself).
   bool RouteKey(TControl* from, const KeyEvent& e);
   void ShowPopup(Point screen);
 
-  void OnNativeClose() override { Close(); }
+  // A disabled form ignores a request to close, as it ignores all other input.
+  void OnNativeClose() override {
+    if (enabled_) Close();
+  }
+  bool OnNativeActivate() override;
+  void OnNativeDeactivate(Handle focused) override;
   void OnNativeResize(Size client) override;
 
  protected:
@@ -82,8 +91,10 @@ class TForm : public TWinControl {
   }
 
  private:
+  friend class TControl;
   std::vector<TControl*> TabOrderList() const;
   void FocusFirst();
+  TControl* activeControl_ = nullptr;
   bool visible_ = false;
   bool enabled_ = true;
   bool shownOnce_ = false;

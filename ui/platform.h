@@ -1,12 +1,17 @@
 // The one seam between the component layer and a platform.
 //
-// Everything that decides behaviour lives above this header: layout, focus order, which key does
-// what, popup menus, modality, the error report (ui/Application, ui/Forms, ui/Controls, ui/Design,
-// ui/Layout). A platform creates native windows and controls, places them at the rectangles it is
-// given, renders them, and reports raw input through an EventSink; when the system cannot create
-// a window it returns nullptr and LastError() tells why. The build links exactly one
-// implementation: ui/win32 (Win32), ui/gtk (GTK 3) or ui/headless (in memory, for tests: the
-// platform in Headless.cpp, the tests' side in Script.h and Inspect.h).
+// Everything that decides behaviour lives above this header (ui/Application, ui/Forms,
+// ui/Controls, ui/Design, ui/Layout, ui/Text): layout, the focus order and the control a form
+// gives the focus back to when it is active again, which key does what (the context-menu key
+// included), popup menus, modality, the input a disabled form refuses and the form a window stays
+// above, centring on the first show, the Alt letter a caption's "&" marks, the line breaks of a
+// message, the error report. A platform creates native windows and controls, places them at the
+// rectangles it is given, renders what it is handed (a caption as its text and the index of its Alt
+// letter), and reports raw input through an EventSink: keys, clicks, activation, close requests.
+// When the system cannot create a window it returns nullptr and LastError() tells why. The build
+// links exactly one implementation: ui/win32 (Win32) and ui/gtk (GTK 3), with the same files, one
+// per control, or ui/headless (in memory, for tests: the platform in Headless.cpp, which does no
+// more than a system would, and the tests' side in Script.h and Inspect.h).
 //
 // Text crossing the seam is UTF-8, except where a function says it takes catalogue bytes.
 // Rectangles are in the platform's own units: the layer multiplies design pixels by DesignScale().
@@ -75,6 +80,7 @@ struct ControlDesc {
   ControlKind kind = ControlKind::Panel;
   std::string name;     // the design's name, for accessibility and tests
   std::string caption;  // window text: what a person reads on it
+  int mnemonic = -1;    // buttons: the byte index in caption of the Alt letter, -1 for none
   FontDesc font;
   TColor color = clDefault;  // background
   TBevel bevel = TBevel::bvNone;
@@ -88,6 +94,10 @@ struct ControlDesc {
   TCursor cursor = TCursor::crDefault;
 };
 
+// An opaque native window or control; each platform defines the struct.
+struct NativeControl;
+using Handle = NativeControl*;
+
 enum class BorderIcons { SystemMenuOnly, All };  // All: minimize and maximize boxes too
 
 struct FormDesc {
@@ -97,12 +107,15 @@ struct FormDesc {
   TColor color = clBtnFace;
   FontDesc font;
   BorderIcons borderIcons = BorderIcons::All;
-  int iconId = 0;  // resource id of the window icon; 0 for the application's
+  int iconId = 0;          // resource id of the window icon; 0 for the application's
+  Handle owner = nullptr;  // the form this one stays above; nullptr for the main window
 };
 
 struct MenuItemDesc {
-  std::string caption;  // "-" is a separator line
+  std::string caption;
+  int mnemonic = -1;  // the byte index in caption of the letter that chooses it, -1 for none
   std::string name;
+  bool separator = false;  // a line between items, with no caption
 };
 
 // A failure the system reported: its error number and its own text for it (UTF-8).
@@ -137,7 +150,7 @@ inline constexpr int F12 = 0x7B;
 }  // namespace vk
 
 struct KeyEvent {
-  int key = 0;
+  int key = 0;  // 0: a key this table has no code for
   bool alt = false;
   bool shift = false;
   bool ctrl = false;
@@ -156,20 +169,23 @@ class EventSink {
   // A key went down while this control (or this form, with no control focused) had the focus.
   // Called before native handling; true consumes the key.
   virtual bool OnNativeKey(const KeyEvent&) { return false; }
-  // A right click, or the context-menu key, anywhere on the control; screen coordinates.
+  // A right click anywhere on the control, or a context menu the system asks for; screen
+  // coordinates.
   virtual void OnNativeContextMenu(Point) {}
-  // Forms: the close box, the system menu or Alt+F4.
+  // Forms: the close box, the system menu, Alt+F4 or the task bar.
   virtual void OnNativeClose() {}
+  // Forms: the form became the active window, or took the keyboard focus itself while active.
+  // True when the sink put the focus on one of the form's controls.
+  virtual bool OnNativeActivate() { return false; }
+  // Forms: the form stops being the active window. `focused` is its control that has the
+  // keyboard focus, nullptr when none has it.
+  virtual void OnNativeDeactivate(Handle /*focused*/) {}
   // Forms: the client area changed size (platform units).
   virtual void OnNativeResize(Size) {}
   // Splitters: the left button went down, moved while held, or came up; screen coordinates.
   // The platform captures the mouse between Down and Up.
   virtual void OnNativeMouse(MouseAction, Point) {}
 };
-
-// An opaque native window or control; each platform defines the struct.
-struct NativeControl;
-using Handle = NativeControl*;
 
 // What Application::ShellExecute asks the system shell to open, with its default action.
 struct ShellRequest {
@@ -194,7 +210,8 @@ void Destroy(Handle h);
 
 // Position and size relative to the parent's client area (the form's, for top-level controls).
 void SetBounds(Handle h, Rect r);
-void SetText(Handle h, const std::string& text);
+// `mnemonic` as in ControlDesc.
+void SetText(Handle h, const std::string& text, int mnemonic = -1);
 // The size the text needs in the control's font, for labels that size themselves.
 Size MeasureText(Handle h, const std::string& text);
 
@@ -212,6 +229,9 @@ void ListClear(Handle list);
 int ListGetSelected(Handle list);  // -1: none
 void ListSetSelected(Handle list, int index);
 
+// Where a popup menu opened from the keyboard for this control (or form) appears: a screen
+// point by the system's own convention.
+Point KeyboardMenuPoint(Handle control);
 // Shows a popup menu at a screen point and waits for it to close. Returns the chosen item's
 // index, or -1 when it was dismissed.
 int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point screen);
@@ -219,7 +239,7 @@ int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point sc
 // Serves events until keepRunning() is false. It is checked before waiting and after every event.
 void RunLoop(const std::function<bool()>& keepRunning);
 
-// A modal message box with one OK button.
+// A modal message box with one OK button; its text breaks lines at '\n'.
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon);
 // Asks the system shell to open a file or address; reports nothing of its own.
 void ShellExecute(const ShellRequest& request);

@@ -19,16 +19,9 @@ if [[ -z "${AUTORUN:-}" ]]; then
   AUTORUN="$root/build/linux/autorun"
 fi
 work=$(mktemp -d)
-trap 'kill ${xvfb_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill ${XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
-for n in $(seq 800 899); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
-  export DISPLAY=":$n"
-  break
-done
+start_xvfb 800 899 || { echo "no X server could be started" >&2; exit 1; }
 export NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
 

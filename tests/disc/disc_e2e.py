@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """End-to-end tests of autorun-disc build, iso and preview with the real menus.
 
-    dbus-run-session -- /usr/bin/python3 disc_e2e.py --tool build/linux/autorun-disc \
-        --autorun build/linux/autorun CASE
+    tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 disc_e2e.py \
+        --tool build/linux/autorun-disc --autorun build/linux/autorun CASE
 
 The Linux menu is read through AT-SPI with the helpers of tests/gtk/e2e.py.
 """

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """End-to-end tests of the Linux program, driven from outside as a person or a screen reader would.
 
-Each case runs the real program on an X server of its own (Xvfb), in a folder with a real
-catalogue, and reads what it shows through the accessibility interface (AT-SPI). Input is real:
+Each case runs the real program on an X server of its own (Xvfb, started by own_display.sh), in a
+folder with a real catalogue, and reads what it shows through the accessibility interface (AT-SPI). Input is real:
 xdotool's key presses and clicks at the places AT-SPI reports. Launches are observed for real: a
 small recorder is the desktop's default application for the installers' type and for web
 addresses, and writes down what it was asked to open.
 
-Run it inside a D-Bus session of its own:
-    dbus-run-session -- /usr/bin/python3 e2e.py --autorun build/linux/autorun \
+Run it on an X server and in a D-Bus session of its own:
+    tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 e2e.py \
+        --autorun build/linux/autorun \
         --cursor-name build/linux/tests/gtk/cursor_name CASE
 """
 
@@ -76,36 +77,16 @@ class World:
         self.processes = []
         self.program = None
         self.env = dict(os.environ)
-        self._start_x()
+        self._use_x()
         self._start_accessibility()
         self._register_recorder()
         os.makedirs(self.disc)
         shutil.copy(autorun, os.path.join(self.disc, "autorun"))
 
-    def _start_x(self):
-        # A display number of our own, away from the low ones desktops and other tools take.
-        # -noreset: an X server that resets when its last client leaves (the accessibility
-        # launcher looks at the display and goes) refuses connections while it does.
-        for n in range(300 + os.getpid() % 200, 600):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            read, write = os.pipe()
-            xvfb = subprocess.Popen(
-                ["Xvfb", f":{n}", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write,), stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(self.tmp, "xvfb.log"), "w"))
-            os.close(write)
-            with os.fdopen(read, "rb") as r:
-                ready = r.readline()  # written once the server accepts clients; empty if it died
-            if not ready:
-                xvfb.wait()
-                continue
-            self.processes.append(xvfb)
-            self.env["DISPLAY"] = f":{n}"
-            os.environ["DISPLAY"] = self.env["DISPLAY"]
-            return
-        raise Failure("no X server could be started")
+    def _use_x(self):
+        # The X server is the case's own, started by own_display.sh.
+        if not os.environ.get("DISPLAY"):
+            raise Failure("no DISPLAY: run the case through tests/gtk/own_display.sh")
 
     def _start_accessibility(self):
         self.env["GTK_A11Y"] = "atk"
@@ -454,6 +435,29 @@ def case_main_window(world):
                             capture_output=True, text=True, check=True).stdout.split()[0]
     xdo("windowsize", window, "700", "450")
     wait_for("a wider list", lambda: width("Lista") == list_width - 40 + 700 - 539)
+    # A drag whose pointer grab is taken away ends there: here the popup menu, opened with the
+    # menu key while the button is still held, takes the grab. Moving on and letting go no longer
+    # moves the splitter.
+    button_x = left("Button2")
+    x, y = centre(by_id(main, "Splitter1"))
+    xdo("mousemove", str(x), str(y), "mousedown", "1")
+    xdo("mousemove", str(x - 10), str(y), "mousemove", str(x - 20), str(y))
+    wait_for("the buttons following the drag", lambda: left("Button2") == button_x - 20)
+    key("Menu")
+    wait_for("the popup menu", lambda: any(
+        has_state(m, pyatspi.STATE_SHOWING) for w in program.windows()
+        for m in find_all(w, lambda a: role(a) == "menu item")))
+    key("Escape")
+    program.gone("the popup menu to close",
+                 lambda w: find_all(w, lambda a: role(a) == "menu item"))
+    xdo("mousemove", str(x - 60), str(y), "mouseup", "1")
+    # Everything before it is served once Tab has moved the focus.
+    focused = next(i for i in ["Lista", "Button2", "Button3", "Button1"]
+                   if has_state(by_id(main, i), pyatspi.STATE_FOCUSED))
+    key("Tab")
+    wait_for("the focus moved on", lambda: not has_state(by_id(main, focused),
+                                                         pyatspi.STATE_FOCUSED))
+    expect("buttons after the interrupted drag", left("Button2"), button_x - 20)
     key("Escape")
     expect("exit status", program.exited(), 0)
 
@@ -958,8 +962,6 @@ def main():
         traceback.print_exc()
         for p in world.processes:
             print(p.args[0], "ended with", p.poll())
-        with open(os.path.join(world.tmp, "xvfb.log")) as f:
-            print("Xvfb said:", f.read())
         subprocess.run(["import", "-window", "root", f"/tmp/autorun-e2e-{args.case}.png"])
         print(f"screen at the failure: /tmp/autorun-e2e-{args.case}.png")
         return 1

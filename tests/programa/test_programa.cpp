@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Fixtures.h"
@@ -16,7 +17,9 @@ namespace {
 
 namespace h = ui::headless;
 using ui::MsgIcon;
+using ui::vk::Apps;
 using ui::vk::Escape;
+using ui::vk::F10;
 using ui::vk::Return;
 using ui::vk::Space;
 using ui::vk::Tab;
@@ -56,11 +59,12 @@ TEST_F(Program, MissingOrEmptyCatalogueIsReportedAndEndsTheProgram) {
     const char* caption;
     const char* text;
   };
+  // The two carriage returns of the text stand for two line breaks.
   const Case cases[] = {
-      {nullptr, "Fichero no encontrado...", "No existe el fichero de información: \r\r"},
-      {"", "Fichero vacío...", "El fichero de información está vacío: \r\r"},
+      {nullptr, "Fichero no encontrado...", "No existe el fichero de información: \n\n"},
+      {"", "Fichero vacío...", "El fichero de información está vacío: \n\n"},
       {"\r\nVisor\r\nsetup.exe\r\nUn visor.\r\nFIN\r\n", "Fichero vacío...",
-       "El fichero de información está vacío: \r\r"},
+       "El fichero de información está vacío: \n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -90,6 +94,13 @@ TEST_F(Program, LoadedCatalogueShowsTitleAndSortedNamesWithTheFirstSelected) {
     EXPECT_EQ(h::Focused(), "Lista");
     EXPECT_TRUE(h::Centred("FrmPrincipal"));
     EXPECT_EQ(h::Text("LAviso"), "Contenido del CD/DVD");
+    // Buttons show their captions without the "&" that marks the Alt letter.
+    const std::tuple<const char*, const char*, int> buttons[] = {
+        {"Button2", "Instalar", 0}, {"Button3", "Información", 1}, {"Button1", "Cerrar", 0}};
+    for (const auto& [name, text, mnemonic] : buttons) {
+      EXPECT_EQ(h::Text(name), text);
+      EXPECT_EQ(h::Mnemonic(name), mnemonic) << name;
+    }
   })});
   EXPECT_TRUE(h::Messages().empty());
 }
@@ -118,6 +129,9 @@ TEST_F(Program, EveryInstallTriggerHandsTheInstallerToTheShell) {
       {"double click", {h::DoubleClick("Lista", 1)}, "Visor\\setup.exe"},
       {"enter in the list", {h::Select("Lista", 1), h::Key(Return)}, "Visor\\setup.exe"},
       {"popup menu", {h::RightClick("Lista"), h::ChooseMenuItem("Instalar")}, "Docs\\manual.pdf"},
+      {"menu key", {h::Key(Apps), h::ChooseMenuItem("Instalar")}, "Docs\\manual.pdf"},
+      {"Shift+F10", {h::Key(F10, false, true), h::ChooseMenuItem("Instalar")}, "Docs\\manual.pdf"},
+      {"F10 alone", {h::Key(F10)}, nullptr},
       {"Alt+I", {h::Key('I', true)}, "Docs\\manual.pdf"},
       {"enter on the button", {h::Key(Tab), h::Key(Return)}, "Docs\\manual.pdf"},
       {"space on the button", {h::Key(Tab), h::Key(Space)}, "Docs\\manual.pdf"},
@@ -208,6 +222,8 @@ TEST_F(Program, InformationWindowShowsTheRecordModally) {
         EXPECT_EQ(h::Text("LNombre"), "CD: Software 2004 -> Programa: Visor");
         EXPECT_EQ(h::Text("LTexto"), "Muestra fotos.");
         EXPECT_TRUE(h::Centred("FormInformacion"));
+        EXPECT_EQ(h::Owner("FormInformacion"), "FrmPrincipal");
+        EXPECT_EQ(h::Owner("FrmPrincipal"), "");
         EXPECT_FALSE(h::Enabled("FrmPrincipal"));
         EXPECT_EQ(h::Focused(), "LTexto");
       }),

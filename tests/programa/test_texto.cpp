@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "Text.h"
+#include "Utf8.h"
 
 namespace {
 
-using ui::text::Utf8FromCatalogueBytes;
-using ui::text::Utf8FromUtf16;
+using encoding::Utf8FromCatalogue;
+using encoding::Utf8FromUtf16;
+using ui::text::ParseCaption;
+using ui::text::WithLfLineBreaks;
 
 TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
   const std::pair<std::string, std::string> casos[] = {
@@ -19,7 +22,7 @@ TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) 
       {"\xEF\xBB\xBFT\xEDtulo", "\xC3\xAF\xC2\xBB\xC2\xBFT\xC3\xADtulo"},  // BOM then 1252
       {"corte \xC3", "corte \xC3\x83"},                                    // a sequence cut short
   };
-  for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogueBytes(in), out) << in;
+  for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogue(in), out) << in;
 }
 
 TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
@@ -28,6 +31,38 @@ TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
   EXPECT_EQ(Utf8FromUtf16(std::u16string{u'a', 0xD800, u'b'}),
             "a\xEF\xBF\xBD"
             "b");
+}
+
+TEST(Caption, TheFirstLoneAmpersandMarksTheAltLetterAndIsNotShown) {
+  struct Case {
+    const char* caption;
+    const char* shown;
+    int mnemonic;
+  };
+  const Case cases[] = {
+      {"&Instalar", "Instalar", 0},
+      {"I&nformación", "Información", 1},
+      {"Tom && Jerry", "Tom & Jerry", -1},
+      {"A&&B&c", "A&Bc", 3},
+      {"a&b&c", "abc", 1},
+      {"fin&", "fin&", -1},
+      {"&&&x", "&x", 1},
+      {"\xC3\xBA&\xC3\xB1u", "\xC3\xBA\xC3\xB1u", 2},  // a byte index, before a two-byte letter
+      {"", "", -1},
+  };
+  for (const Case& c : cases) {
+    const ui::text::MarkedCaption got = ParseCaption(c.caption);
+    EXPECT_EQ(got.text, c.shown) << c.caption;
+    EXPECT_EQ(got.mnemonic, c.mnemonic) << c.caption;
+  }
+}
+
+TEST(MessageText, EveryWindowsLineBreakBecomesOneLineFeed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\r\rb", "a\n\nb"}, {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"}, {"a\r\n\r\nb", "a\n\nb"},
+      {"a\n\rb", "a\n\nb"}, {"fin\r", "fin\n"}, {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(WithLfLineBreaks(in), out) << in;
 }
 
 }  // namespace

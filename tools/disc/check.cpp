@@ -13,6 +13,7 @@
 #include "Archivo.h"
 #include "Lector.h"
 #include "UnidadCatalogo.h"
+#include "Utf8.h"
 #include "platform.h"
 #include "text.h"
 
@@ -523,12 +524,12 @@ class Checker {
     }
     const std::size_t highAfter = FirstHighByte(rest.substr(first));
     const std::size_t high = highAfter == std::string_view::npos ? highAfter : first + highAfter;
-    if (high != std::string_view::npos && IsValidUtf8(rest.substr(high))) {
+    if (high != std::string_view::npos && encoding::IsValidUtf8(rest.substr(high))) {
       std::size_t end = high + 1;
       while (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) ++end;
       const std::string_view sample = rest.substr(high, end - high);
       std::string garbled;
-      for (char32_t cp : DecodeWindows1252(sample)) AppendUtf8(garbled, cp);
+      for (char32_t cp : DecodeWindows1252(sample)) encoding::AppendUtf8(garbled, cp);
       Report(lineNo_, static_cast<std::int64_t>(from + high) + 1, Severity::Warning, "utf8-text",
              "UTF-8 text: Windows shows \"", sample, "\" as \"", garbled,
              "\"; save the catalogue as Windows-1252 (ANSI)");

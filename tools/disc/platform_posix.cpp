@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "Utf8.h"
 #include "platform.h"
 #include "text.h"
 
@@ -22,7 +23,7 @@ HostString HostName(std::string_view catalogueBytes) {
 }
 
 std::string DisplayName(const fs::path& path) {
-  return Utf8(path.native());
+  return encoding::Utf8FromCatalogue(path.native());
 }
 
 void FoldKey(const HostString& name, std::string& key) {

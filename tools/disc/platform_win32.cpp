@@ -4,20 +4,15 @@
 
 #include <random>
 
+#include "Utf8.h"
+#include "Wide.h"
 #include "platform.h"
 #include "text.h"
 
 namespace disc {
 namespace {
 
-std::wstring Wide(std::string_view bytes, UINT codePage) {
-  if (bytes.empty()) return {};
-  const int n =
-      MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
-}
+using encoding::Wide;
 
 // One argument as the C runtime's command-line parser reads it back.
 void AppendArgument(std::wstring& line, const std::wstring& arg) {
@@ -59,7 +54,7 @@ void FoldKey(const HostString& name, std::string& key) {
   std::wstring upper = name;
   if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
   key.clear();
-  for (const wchar_t unit : upper) AppendUtf8(key, unit);
+  for (const wchar_t unit : upper) encoding::AppendUtf8(key, unit);
 }
 
 bool SameTextOtherEncoding(const HostString&, const HostString&) {

@@ -4,14 +4,10 @@
 #include <charconv>
 #include <cstdint>
 
+#include "Utf8.h"
+
 namespace disc {
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; the undefined ones keep their own value.
-constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Length of the valid UTF-8 sequence at p, or 0.
 std::size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp) {
@@ -48,13 +44,13 @@ char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end, bool u
     return cp;
   }
   ++p;
-  return cp >= 0x80 && cp < 0xA0 ? kHigh[cp - 0x80] : cp;
+  return encoding::FromWindows1252(static_cast<unsigned char>(cp));
 }
 
 // Calls `f` with each code point of `bytes` as Decode reads them.
 template <typename F>
 void ForEachCodePoint(std::string_view bytes, F f) {
-  const bool utf8 = IsValidUtf8(bytes);
+  const bool utf8 = encoding::IsValidUtf8(bytes);
   auto p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto end = p + bytes.size();
   while (p != end) f(NextCodePoint(p, end, utf8));
@@ -71,28 +67,12 @@ void Append(std::string& out, std::int64_t number) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = p + bytes.size();
-  while (p != end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    char32_t cp = 0;
-    const std::size_t n = Utf8Sequence(p, end, cp);
-    if (n == 0) return false;
-    p += n;
-  }
-  return true;
-}
-
 std::u32string DecodeWindows1252(std::string_view bytes) {
   std::u32string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    out += c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+    out += encoding::FromWindows1252(c);
   }
   return out;
 }
@@ -100,31 +80,6 @@ std::u32string DecodeWindows1252(std::string_view bytes) {
 std::u32string Decode(std::string_view bytes) {
   std::u32string out;
   ForEachCodePoint(bytes, [&](char32_t cp) { out += cp; });
-  return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string Utf8(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  std::string out;
-  for (char32_t cp : DecodeWindows1252(bytes)) AppendUtf8(out, cp);
   return out;
 }
 
@@ -160,7 +115,7 @@ void AppendQuoted(std::string& out, std::string_view bytes, std::size_t limit) {
     } else if (cp == '"') {
       out += "\\\"";
     } else {
-      AppendUtf8(out, cp);
+      encoding::AppendUtf8(out, cp);
     }
   });
   out += '"';
@@ -179,7 +134,7 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
   };
   const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
-  const bool utf8 = IsValidUtf8(bytes);
+  const bool utf8 = encoding::IsValidUtf8(bytes);
   auto p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto end = p + bytes.size();
   out += '"';
@@ -237,7 +192,7 @@ void AppendFolded(std::string& out, std::string_view bytes) {
     for (char c : bytes) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
     return;
   }
-  ForEachCodePoint(bytes, [&](char32_t cp) { AppendUtf8(out, FoldCase(cp)); });
+  ForEachCodePoint(bytes, [&](char32_t cp) { encoding::AppendUtf8(out, FoldCase(cp)); });
 }
 
 }  // namespace disc

@@ -13,7 +13,7 @@
 
 #include "DiscIcon.h"
 #include "Native.h"
-#include "Text.h"
+#include "Utf8.h"
 
 namespace ui::platform {
 
@@ -65,28 +65,13 @@ void RunLoop(const std::function<bool()>& keepRunning) {
 
 namespace {
 
-// Windows texts break lines with CR, CR LF or LF; GTK with LF.
-std::string LinesForGtk(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return ValidUtf8(out);
-}
-
 void ShowMessage(GtkWindow* parent, const std::string& caption, const std::string& text,
                  GtkMessageType type) {
   FlushCss();
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
-                                        LinesForGtk(text).c_str());
-  const std::string title = ShownLine(LinesForGtk(caption));
+                                        ValidUtf8(text).c_str());
+  const std::string title = ShownLine(ValidUtf8(caption));
   gtk_window_set_title(GTK_WINDOW(d), title.c_str());
   // GTK names a message dialog after its kind ("Warning"); a screen reader should read the title.
   atk_object_set_name(gtk_widget_get_accessible(d), title.c_str());
@@ -226,7 +211,7 @@ NativeString ExecutablePath() {
 }
 
 std::string DisplayFromCatalogue(std::string_view bytes) {
-  return ui::text::Utf8FromCatalogueBytes(bytes);
+  return encoding::Utf8FromCatalogue(bytes);
 }
 
 NativeString NativeFromCatalogue(std::string_view bytes) {

@@ -19,15 +19,15 @@ NativeControl* CreateButton(const ControlDesc& s) {
   gtk_widget_set_can_focus(button, TRUE);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), "autorun-button");
   AddCss(button, "& label", CssFont(s.font));
-  SetButtonText(c, s.caption);
+  SetButtonText(c, s.caption, s.mnemonic);
   Connect(c, button, "clicked", G_CALLBACK(OnClicked));
   gtk_layout_put(GTK_LAYOUT(c->outer), button, 0, 0);
   return c;
 }
 
-void SetButtonText(NativeControl* c, const std::string& text) {
+void SetButtonText(NativeControl* c, const std::string& text, int mnemonic) {
   GtkWidget* label = gtk_bin_get_child(GTK_BIN(c->inner));
-  gtk_label_set_markup(GTK_LABEL(label), MarkupFromCaption(text).c_str());
+  gtk_label_set_markup(GTK_LABEL(label), MarkupWithMnemonic(text, mnemonic).c_str());
 }
 
 }  // namespace ui::gtk

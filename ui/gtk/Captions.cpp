@@ -1,5 +1,5 @@
 // The texts widgets are given: valid UTF-8, lines cut to what a widget can show, and captions
-// whose "&" marks the Alt letter, as markup, as plain text or as a GTK mnemonic.
+// with their Alt letter as markup or as a GTK mnemonic.
 #include <algorithm>
 #include <string_view>
 
@@ -24,60 +24,55 @@ std::string ShownLine(const std::string& utf8) {
 
 namespace {
 
-// Calls part(text, isAltLetter) for each run of a caption in order: "&x" gives the character x
-// (its whole UTF-8 sequence) as the Alt letter, "&&" a literal "&", and a last lone "&" stays.
-template <class Part>
-void ForEachPart(std::string_view caption, Part part) {
-  std::size_t start = 0;  // of the literal run under way
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    part(caption.substr(start, i - start), false);
-    if (caption[i + 1] == '&') {
-      part("&", false);
-      start = ++i + 1;
-      continue;
-    }
-    const unsigned char lead = static_cast<unsigned char>(caption[i + 1]);
-    std::size_t len = (lead & 0xE0) == 0xC0   ? 2
-                      : (lead & 0xF0) == 0xE0 ? 3
-                      : (lead & 0xF8) == 0xF0 ? 4
-                                              : 1;
-    len = std::min(len, caption.size() - (i + 1));
-    part(caption.substr(i + 1, len), true);
-    i += len;
-    start = i + 1;
-  }
-  if (start < caption.size()) part(caption.substr(start), false);
+// The text before the Alt letter, the letter (its whole UTF-8 sequence) and the text after it;
+// the whole text before it when there is none (or the index falls inside a character).
+struct Parts {
+  std::string_view before, letter, after;
+};
+
+Parts Split(std::string_view text, int mnemonic) {
+  const auto at = static_cast<std::size_t>(mnemonic);
+  if (mnemonic < 0 || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+    return {text, {}, {}};
+  std::size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return {text.substr(0, at), text.substr(at, end - at), text.substr(end)};
+}
+
+void AppendEscaped(std::string& out, std::string_view run) {
+  if (run.empty()) return;
+  gchar* escaped = g_markup_escape_text(run.data(), static_cast<gssize>(run.size()));
+  out += escaped;
+  g_free(escaped);
+}
+
+// A literal "_" is doubled, or GTK would take it for a mnemonic.
+void AppendUnderscoresDoubled(std::string& out, std::string_view run) {
+  for (char ch : run) out += ch == '_' ? "__" : std::string(1, ch);
 }
 
 }  // namespace
 
-std::string MarkupFromCaption(const std::string& caption) {
+std::string MarkupWithMnemonic(const std::string& text, int mnemonic) {
+  const Parts p = Split(text, mnemonic);
   std::string out;
-  ForEachPart(caption, [&](std::string_view run, bool altLetter) {
-    if (run.empty()) return;
-    gchar* escaped = g_markup_escape_text(run.data(), static_cast<gssize>(run.size()));
-    if (altLetter) out += "<u>";
-    out += escaped;
-    if (altLetter) out += "</u>";
-    g_free(escaped);
-  });
+  AppendEscaped(out, p.before);
+  if (!p.letter.empty()) {
+    out += "<u>";
+    AppendEscaped(out, p.letter);
+    out += "</u>";
+  }
+  AppendEscaped(out, p.after);
   return out;
 }
 
-std::string PlainFromCaption(const std::string& caption) {
+std::string GtkMnemonic(const std::string& text, int mnemonic) {
+  const Parts p = Split(text, mnemonic);
   std::string out;
-  ForEachPart(caption, [&](std::string_view run, bool) { out += run; });
-  return out;
-}
-
-std::string MnemonicFromCaption(const std::string& caption) {
-  std::string out;
-  ForEachPart(caption, [&](std::string_view run, bool altLetter) {
-    if (altLetter) out += '_';
-    // A literal "_" is doubled, or GTK would take it for a mnemonic.
-    for (char ch : run) out += ch == '_' ? "__" : std::string(1, ch);
-  });
+  AppendUnderscoresDoubled(out, p.before);
+  if (!p.letter.empty()) out += '_';
+  AppendUnderscoresDoubled(out, p.letter);
+  AppendUnderscoresDoubled(out, p.after);
   return out;
 }
 

@@ -186,7 +186,7 @@ void SetBounds(Handle h, Rect r) {
   if (h->filler) gtk_widget_set_size_request(h->filler, w, hgt);
 }
 
-void SetText(Handle h, const std::string& utf8) {
+void SetText(Handle h, const std::string& utf8, int mnemonic) {
   const std::string text = ValidUtf8(utf8);
   h->text = text;
   if (h->isForm) {
@@ -198,7 +198,7 @@ void SetText(Handle h, const std::string& utf8) {
       SetPanelText(h, text);
       break;
     case ControlKind::Button:
-      SetButtonText(h, text);
+      SetButtonText(h, text, mnemonic);
       break;
     case ControlKind::Label:
       SetLabelText(h, text);
@@ -221,8 +221,7 @@ Size MeasureText(Handle h, const std::string& text) {
   g_object_unref(context);
   PangoFontDescription* font = FontDescription(h->font);
   pango_layout_set_font_description(layout, font);
-  const std::string shown =
-      ShownLine(h->kind == ControlKind::Button ? PlainFromCaption(text) : text);
+  const std::string shown = ShownLine(text);
   pango_layout_set_text(layout, shown.c_str(), -1);
   int w = 0, hgt = 0;
   pango_layout_get_pixel_size(layout, &w, &hgt);

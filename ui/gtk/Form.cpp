@@ -3,7 +3,7 @@
 // Input reaches the layer before GTK acts on it: keys through a handler on the window that runs
 // before the window's own one (which would pass them to the focused widget), right clicks through
 // a gesture in the capture phase, which sees a press before the control under the pointer does.
-// A disabled form swallows both, and its close box does nothing.
+// A disabled form swallows pointer presses; the layer refuses its keys and its close requests.
 #include <algorithm>
 
 #include "Native.h"
@@ -14,9 +14,8 @@ namespace {
 
 std::vector<FormNative*> forms;
 
-gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* window) {
-  FormNative* form = FormOf(window);
-  if (form->enabled && form->sink) form->sink->OnNativeClose();
+gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* form) {
+  if (form->sink) form->sink->OnNativeClose();
   return TRUE;  // the layer hides or destroys the form itself
 }
 
@@ -79,6 +78,18 @@ void OnPointerReleased(GtkGestureMultiPress* g, int, double, double, NativeContr
   if (form->sink) form->sink->OnNativeContextMenu({int(x), int(y)});
 }
 
+// The window manager made the form the active window, or another one.
+void OnActiveChanged(GtkWindow* window, GParamSpec*, NativeControl* form) {
+  if (!form->sink) return;
+  if (gtk_window_is_active(window)) {
+    form->sink->OnNativeActivate();
+    return;
+  }
+  GtkWidget* focus = gtk_window_get_focus(window);
+  NativeControl* control = focus ? ControlOf(focus) : nullptr;
+  form->sink->OnNativeDeactivate(control && !control->isForm ? control : nullptr);
+}
+
 // A title bar with the close box only: what the window manager offers follows the Motif hints.
 void OnRealizeDialog(GtkWidget* w, NativeControl*) {
   GdkWindow* win = gtk_widget_get_window(w);
@@ -87,36 +98,18 @@ void OnRealizeDialog(GtkWidget* w, NativeControl*) {
                                                   GDK_DECOR_TITLE | GDK_DECOR_MENU));
 }
 
-// Delivers a key press to the focused control's sink, or the form's; true when consumed.
+// Delivers a key press to the focused control's sink, or the form's, before GTK acts on it;
+// true when consumed. Keys with no code go too, so that a disabled form can refuse them.
 gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
-  if (!FormOf(form)->enabled) return TRUE;
   KeyEvent k;
   k.key = VirtualKeyOf(e->keyval);
-  if (k.key == 0) return FALSE;
   k.alt = (e->state & GDK_MOD1_MASK) != 0;
   k.shift = (e->state & GDK_SHIFT_MASK) != 0;
   k.ctrl = (e->state & GDK_CONTROL_MASK) != 0;
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
   NativeControl* target = focus ? ControlOf(focus) : nullptr;
   if (!target || !target->sink) target = form;
-  if (target->sink && target->sink->OnNativeKey(k)) return TRUE;
-  const bool menuKey = IsContextMenuKey(k);
-  // Text views keep their own context menu, as they do for the right button.
-  if (menuKey && form->sink && !IsTextView(focus)) {
-    // The context-menu key opens the menu at the focused control's centre.
-    int x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(window), &x, &y);
-    if (focus) {
-      GtkAllocation a;
-      gtk_widget_get_allocation(focus, &a);
-      int wx = 0, wy = 0;
-      gtk_widget_translate_coordinates(focus, window, a.width / 2, a.height / 2, &wx, &wy);
-      x += wx, y += wy;
-    }
-    form->sink->OnNativeContextMenu({x, y});
-    return TRUE;
-  }
-  return FALSE;
+  return target->sink && target->sink->OnNativeKey(k);
 }
 
 }  // namespace
@@ -155,6 +148,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
                               std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
+  if (desc.owner) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(desc.owner->outer));
   if (desc.borderIcons == BorderIcons::SystemMenuOnly) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
     Connect(f, w, "realize", G_CALLBACK(OnRealizeDialog), true);
@@ -171,6 +165,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 
   Connect(f, w, "delete-event", G_CALLBACK(OnDelete));
   Connect(f, w, "key-press-event", G_CALLBACK(OnKeyPress));
+  Connect(f, w, "notify::is-active", G_CALLBACK(OnActiveChanged));
   Connect(f, client, "size-allocate", G_CALLBACK(OnClientAllocate));
   Connect(f, client, "draw", G_CALLBACK(DrawBackground));
 
@@ -190,16 +185,24 @@ void ShowForm(Handle h, bool centre) {
   FormNative* form = FormOf(h);
   FlushCss();
   GtkWindow* w = GTK_WINDOW(form->outer);
-  if (!form->shownOnce) {
-    form->shownOnce = true;
-    // A form shown while another is disabled is that one's modal child: keep it above it.
-    for (FormNative* other : forms)
-      if (other != form && !other->enabled && gtk_widget_get_visible(other->outer))
-        gtk_window_set_transient_for(w, GTK_WINDOW(other->outer));
-    if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
-  }
+  if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
   gtk_widget_show(form->outer);
   gtk_window_present(w);
+}
+
+Point KeyboardMenuPoint(Handle control) {
+  // The control's centre; the form's top left corner.
+  GtkWidget* window = control->form->outer;
+  int x = 0, y = 0;
+  if (GdkWindow* w = gtk_widget_get_window(window)) gdk_window_get_origin(w, &x, &y);
+  if (!control->isForm && control->inner) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(control->inner, &a);
+    int wx = 0, wy = 0;
+    gtk_widget_translate_coordinates(control->inner, window, a.width / 2, a.height / 2, &wx, &wy);
+    x += wx, y += wy;
+  }
+  return {x, y};
 }
 
 void HideForm(Handle form) {

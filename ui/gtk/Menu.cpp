@@ -25,10 +25,11 @@ int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point sc
   GtkWidget* menu = gtk_menu_new();
   g_object_ref_sink(menu);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    GtkWidget* item = items[i].caption == "-"
-                          ? gtk_separator_menu_item_new()
-                          : gtk_menu_item_new_with_mnemonic(
-                                MnemonicFromCaption(ValidUtf8(items[i].caption)).c_str());
+    GtkWidget* item =
+        items[i].separator
+            ? gtk_separator_menu_item_new()
+            : gtk_menu_item_new_with_mnemonic(
+                  GtkMnemonic(ValidUtf8(items[i].caption), items[i].mnemonic).c_str());
     g_object_set_data(G_OBJECT(item), "autorun-index", GINT_TO_POINTER(int(i)));
     if (!items[i].name.empty()) gtk_widget_set_name(item, items[i].name.c_str());
     g_signal_connect(item, "activate", G_CALLBACK(OnItemActivate), &run);

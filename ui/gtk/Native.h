@@ -62,7 +62,6 @@ namespace ui::gtk {
 struct FormNative : NativeControl {
   std::vector<NativeControl*> controls;  // in creation order
   Size clientSize;
-  bool shownOnce = false;
   bool enabled = true;
   GtkGesture* pointerGesture = nullptr;
   ~FormNative() override;
@@ -110,11 +109,10 @@ std::string ValidUtf8(const std::string& text);
 inline constexpr std::size_t kLongestShownLine = 64 * 1024;
 std::string ShownLine(const std::string& utf8);
 
-// "&Instalar" as Pango markup with the Alt letter underlined, as plain text, or as a GTK
-// mnemonic ("_Instalar"); "&&" is a literal "&".
-std::string MarkupFromCaption(const std::string& caption);
-std::string PlainFromCaption(const std::string& caption);
-std::string MnemonicFromCaption(const std::string& caption);
+// A caption and the byte index of its Alt letter (-1 for none), as Pango markup with the letter
+// underlined, or as a GTK mnemonic ("_Instalar").
+std::string MarkupWithMnemonic(const std::string& text, int mnemonic);
+std::string GtkMnemonic(const std::string& text, int mnemonic);
 
 // Css.cpp: the program's style sheet, colours and fonts.
 
@@ -134,8 +132,6 @@ PangoFontDescription* FontDescription(const FontDesc& f);
 
 // Windows virtual-key code of a GDK key value; 0 for keys the layer has no name for.
 int VirtualKeyOf(guint keyval);
-// The Menu key, or Shift+F10.
-bool IsContextMenuKey(const KeyEvent& k);
 
 // Control.cpp: what every control shares.
 
@@ -165,7 +161,7 @@ NativeControl* CreateLabel(const ControlDesc& s);
 NativeControl* CreateMemo(const ControlDesc& s);
 NativeControl* CreateSplitter(const ControlDesc& s);
 
-void SetButtonText(NativeControl* c, const std::string& text);
+void SetButtonText(NativeControl* c, const std::string& text, int mnemonic);
 void SetLabelText(NativeControl* c, const std::string& text);
 void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "State.h"
-#include "Text.h"
+#include "Utf8.h"
 
 namespace ui {
 namespace headless {
@@ -53,13 +53,18 @@ NativeControl* ActiveForm() {
 
 void Focus(NativeControl* c) {
   S().focus = c;
-  if (c != nullptr) c->form->lastFocus = c;
 }
 
-// Focus moves to the active form's last focused control when a form goes away.
-void RefocusActive() {
-  NativeControl* f = ActiveForm();
-  S().focus = f != nullptr ? f->lastFocus : nullptr;
+void UpdateActive() {
+  NativeControl* now = ActiveForm();
+  NativeControl* was = S().active;
+  if (now == was) return;
+  S().active = now;
+  NativeControl* focus = S().focus;
+  S().focus = nullptr;
+  if (was != nullptr && was->sink != nullptr)
+    was->sink->OnNativeDeactivate(focus != nullptr && focus->form == was ? focus : nullptr);
+  if (now != nullptr && now->sink != nullptr) now->sink->OnNativeActivate();
 }
 
 }  // namespace headless
@@ -68,10 +73,8 @@ namespace {
 
 using headless::ActiveForm;
 using headless::Fail;
-using headless::Focus;
-using headless::RefocusActive;
 using headless::S;
-using headless::TakesInput;
+using headless::UpdateActive;
 
 int Collate(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -109,6 +112,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto c = std::make_unique<NativeControl>();
   c->isForm = true;
   c->name = desc.name;
+  if (desc.owner != nullptr) c->owner = desc.owner->name;
   c->form = c.get();
   c->sink = sink;
   c->text = desc.caption;
@@ -127,6 +131,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->sink = sink;
   c->kind = desc.kind;
   c->text = desc.caption;
+  c->mnemonic = desc.mnemonic;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
@@ -134,19 +139,21 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
 void Destroy(Handle h) {
   auto& cs = S().controls;
   const bool form = h->isForm;
+  if (S().active == h) S().active = nullptr;  // its sink is not told
   std::erase_if(cs, [&](const std::unique_ptr<NativeControl>& c) {
     const bool gone = c.get() == h || (form && c->form == h) || c->parent == h;
     if (gone && S().focus == c.get()) S().focus = nullptr;
     return gone;
   });
-  if (S().focus == nullptr) RefocusActive();
+  UpdateActive();
 }
 
 void SetBounds(Handle h, Rect r) {
   h->bounds = r;
 }
-void SetText(Handle h, const std::string& text) {
+void SetText(Handle h, const std::string& text, int mnemonic) {
   h->text = text;
+  h->mnemonic = mnemonic;
 }
 
 Size MeasureText(Handle, const std::string& text) {
@@ -158,24 +165,22 @@ Size MeasureText(Handle, const std::string& text) {
 void ShowForm(Handle form, bool centre) {
   form->visible = true;
   if (centre) form->centred = true;
-  RefocusActive();
+  UpdateActive();
 }
 
 void HideForm(Handle form) {
   form->visible = false;
-  RefocusActive();
+  UpdateActive();
 }
 
 void SetEnabled(Handle form, bool enabled) {
   form->enabled = enabled;
-  RefocusActive();
+  UpdateActive();
 }
 
 void SetFocus(Handle control) {
-  if (TakesInput(control))
-    Focus(control);
-  else
-    control->form->lastFocus = control;
+  // Only the active form's controls take the focus.
+  if (control->form == S().active) headless::Focus(control);
 }
 
 int ListAdd(Handle list, const std::string& text) {
@@ -200,6 +205,10 @@ int ListGetSelected(Handle list) {
 
 void ListSetSelected(Handle list, int index) {
   list->selected = index >= 0 && index < static_cast<int>(list->items.size()) ? index : -1;
+}
+
+Point KeyboardMenuPoint(Handle control) {
+  return {control->bounds.left + 5, control->bounds.top + 5};
 }
 
 int TrackPopupMenu(Handle, const std::vector<MenuItemDesc>& items, Point) {
@@ -250,7 +259,7 @@ NativeString ExecutablePath() {
   return S().exePath;
 }
 std::string DisplayFromCatalogue(std::string_view bytes) {
-  return text::Utf8FromCatalogueBytes(bytes);
+  return encoding::Utf8FromCatalogue(bytes);
 }
 NativeString NativeFromCatalogue(std::string_view bytes) {
   return NativeString(bytes);

@@ -23,6 +23,9 @@ bool Exists(const std::string& name) {
 std::string Text(const std::string& name) {
   return Find(name)->text;
 }
+int Mnemonic(const std::string& name) {
+  return Find(name)->mnemonic;
+}
 std::vector<std::string> Items(const std::string& list) {
   return Find(list)->items;
 }
@@ -40,6 +43,9 @@ std::string Focused() {
 }
 Rect Bounds(const std::string& name) {
   return Find(name)->bounds;
+}
+std::string Owner(const std::string& form) {
+  return Find(form)->owner;
 }
 bool Centred(const std::string& form) {
   return Find(form)->centred;

@@ -34,13 +34,17 @@ int ClosedAtEnd();
 // What is on screen now.
 bool Exists(const std::string& name);
 std::string Text(const std::string& name);  // caption, window text or memo text (UTF-8)
+// The byte index in Text of the letter shown as the Alt letter, -1 for none.
+int Mnemonic(const std::string& name);
 std::vector<std::string> Items(const std::string& list);
 int Selected(const std::string& list);
 bool Visible(const std::string& form);
 bool Enabled(const std::string& form);
 std::string Focused();
 Rect Bounds(const std::string& name);
-// A form's centring state: true when it was asked to centre the first time it was shown.
+// The name of the form this one stays above; empty for none.
+std::string Owner(const std::string& form);
+// Whether the form was ever asked to be centred as it was shown.
 bool Centred(const std::string& form);
 
 }  // namespace ui::headless

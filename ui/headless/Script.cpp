@@ -97,8 +97,9 @@ Action ChooseMenuItem(const std::string& caption) {
   return [caption] {
     if (!S().inPopup) Fail("no popup menu is open to choose " + caption + " from");
     const auto& m = S().lastMenu;
-    auto it = std::find_if(m.begin(), m.end(),
-                           [&](const MenuItemDesc& i) { return i.caption == caption; });
+    auto it = std::find_if(m.begin(), m.end(), [&](const MenuItemDesc& i) {
+      return !i.separator && i.caption == caption;
+    });
     if (it == m.end()) Fail("the popup menu has no item " + caption);
     S().popupChoice = static_cast<int>(it - m.begin());
   };

@@ -15,14 +15,15 @@ struct ui::NativeControl {
   std::string name;
   NativeControl* form = nullptr;  // itself, for a form
   NativeControl* parent = nullptr;
+  std::string owner;  // forms: the name of the form it stays above
   EventSink* sink = nullptr;
   ControlKind kind = ControlKind::Panel;
   std::string text;
+  int mnemonic = -1;
   Rect bounds;
   bool visible = false;
   bool enabled = true;
   bool centred = false;
-  NativeControl* lastFocus = nullptr;  // forms: the control to focus when it becomes active
   std::vector<std::string> items;
   int selected = -1;
 };
@@ -31,7 +32,8 @@ namespace ui::headless {
 
 struct State {
   std::vector<std::unique_ptr<NativeControl>> controls;  // oldest first
-  NativeControl* focus = nullptr;
+  NativeControl* active = nullptr;                       // the active form
+  NativeControl* focus = nullptr;                        // nullptr: the active form itself
   NativeString exePath;
   std::deque<headless::Action> script;
   std::vector<headless::MessageRecord> messages;
@@ -54,8 +56,11 @@ NativeControl* Find(const std::string& name);
 bool TakesInput(const NativeControl* c);
 // The newest visible form that takes input.
 NativeControl* ActiveForm();
+// Gives the focus to a control, as a click does.
 void Focus(NativeControl* c);
-// Focus moves to the active form's last focused control when a form goes away.
-void RefocusActive();
+// The newest visible form that takes input becomes the active one, as a window manager makes it:
+// the form it replaces is told which of its controls had the focus, and the focus goes to the new
+// one, which the layer then gives to a control of its choice.
+void UpdateActive();
 
 }  // namespace ui::headless

@@ -1,7 +1,10 @@
 // The application-wide part of the Win32 platform: start-up, the application window that stands
-// for the program in the task bar, the message loop with its key pre-filter, message boxes and
-// the shell.
+// for the program in the task bar, the message loop with its key pre-filter, message boxes, the
+// shell, the executable's path, the system's errors and the conversions of catalogue text (in the
+// ANSI code page).
 #include <objbase.h>
+
+#include <algorithm>
 
 #include "Win32.h"
 
@@ -104,9 +107,18 @@ namespace {
 
 std::wstring applicationTitle;
 
+// Whether the layer consumed the last press of the context-menu key: the system would make a
+// context menu of its release.
+bool menuKeyConsumed = false;
+
 // Offers a key-down to the sink of the window that has the focus (or of the form when the focus
 // is on no control of ours) before the native control sees it. True: the sink consumed it.
 bool OfferKey(const MSG& m) {
+  if ((m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && m.wParam == VK_APPS &&
+      menuKeyConsumed) {
+    menuKeyConsumed = false;
+    return true;
+  }
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
   NativeControl* c = nullptr;
   for (HWND h = m.hwnd; h != nullptr && c == nullptr; h = GetAncestor(h, GA_PARENT)) {
@@ -118,7 +130,9 @@ bool OfferKey(const MSG& m) {
   e.alt = GetKeyState(VK_MENU) < 0;
   e.shift = GetKeyState(VK_SHIFT) < 0;
   e.ctrl = GetKeyState(VK_CONTROL) < 0;
-  return c->sink->OnNativeKey(e);
+  const bool consumed = c->sink->OnNativeKey(e);
+  if (m.wParam == VK_APPS) menuKeyConsumed = consumed;
+  return consumed;
 }
 
 // A library of the system folder, never one of the same name beside the program.
@@ -176,7 +190,9 @@ void RunLoop(const std::function<bool()>& keepRunning) {
 
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
   const std::wstring c = win32::Wide(caption);
-  const std::wstring t = win32::Wide(text);
+  // The classic message box breaks its lines with CR.
+  std::wstring t = win32::Wide(text);
+  std::replace(t.begin(), t.end(), L'\n', L'\r');
   MessageBoxW(owner != nullptr ? owner->hwnd : nullptr, t.c_str(),
               caption.empty() ? applicationTitle.c_str() : c.c_str(),
               MB_OK | static_cast<UINT>(icon));
@@ -199,6 +215,46 @@ void ShellExecute(const ShellRequest& r) {
   if (shellExecute == nullptr) return;
   shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr, nullptr, r.file.c_str(), L"", nullptr,
                SW_SHOWNORMAL);
+}
+
+NativeString ExecutablePath() {
+  // Paths may be longer than MAX_PATH; grow until the name fits with room to spare.
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return {};
+    if (n < buf.size()) {
+      buf.resize(n);
+      return buf;
+    }
+    if (buf.size() >= 32768) return {};
+    buf.resize(buf.size() * 2);
+  }
+}
+
+std::string DisplayFromCatalogue(std::string_view bytes) {
+  return win32::Utf8(NativeFromCatalogue(bytes));
+}
+
+NativeString NativeFromCatalogue(std::string_view bytes) {
+  return win32::Wide(bytes, CP_ACP);
+}
+
+NativeString NativeFromUtf8(const std::string& text) {
+  return win32::Wide(text);
+}
+
+SystemError LastError() {
+  const DWORD number = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring w(text != nullptr ? text : L"", n);
+  if (text != nullptr) LocalFree(text);
+  // The system's text ends its sentence and its line; the error report ends it its own way.
+  w.erase(w.find_last_not_of(L"\r\n .") + 1);
+  return {static_cast<int>(number), win32::Utf8(w)};
 }
 
 }  // namespace ui::platform

@@ -13,7 +13,7 @@ struct NativeButton : NativeControl {
 }  // namespace
 
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc) {
-  return NewRecord<NativeButton>(CreateChild(L"BUTTON", Wide(desc.caption),
+  return NewRecord<NativeButton>(CreateChild(L"BUTTON", WithAmpersand(desc.caption, desc.mnemonic),
                                              BS_PUSHBUTTON | (desc.tabStop ? WS_TABSTOP : 0), 0,
                                              parent, true));
 }

@@ -198,7 +198,6 @@ void SetBounds(Handle h, Rect r) {
 void SetFocus(Handle control) {
   if (!HasWindow(control)) return;
   ::SetFocus(control->hwnd);
-  control->form->savedFocus = control->isForm ? nullptr : control->hwnd;
 }
 
 }  // namespace ui::platform

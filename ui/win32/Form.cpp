@@ -1,5 +1,5 @@
-// Forms: top-level windows of our own class. The layer decides what closing, resizing and the
-// context menu do; the form only reports them.
+// Forms: top-level windows of our own class. The layer decides what closing, resizing, the
+// context menu and activation do, and where the focus goes; the form only reports them.
 #include <windowsx.h>
 
 #include "Win32.h"
@@ -8,6 +8,16 @@ namespace ui::win32 {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"AutoRunForm";
+
+// The control of ours inside the form that has the keyboard focus, or nullptr.
+NativeControl* FocusedControl(HWND form) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || !IsChild(form, focus)) return nullptr;
+  for (HWND w = focus; w != nullptr && w != form; w = GetParent(w)) {
+    if (NativeControl* c = FromHwnd(w)) return c;
+  }
+  return nullptr;
+}
 
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* f = static_cast<NativeForm*>(FromHwnd(h));
@@ -37,15 +47,12 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_CONTEXTMENU: {
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      Point p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
       if (p.x == -1 && p.y == -1) {
-        // From the keyboard: open it at the focused control's corner.
-        HWND focus = GetFocus();
-        RECT rc{};
-        GetWindowRect(focus != nullptr && IsChild(h, focus) ? focus : h, &rc);
-        p = {rc.left + 4, rc.top + 4};
+        NativeControl* focused = FocusedControl(h);
+        p = platform::KeyboardMenuPoint(focused != nullptr ? focused : f);
       }
-      if (f->sink != nullptr) f->sink->OnNativeContextMenu({p.x, p.y});
+      if (f->sink != nullptr) f->sink->OnNativeContextMenu(p);
       return 0;
     }
     case WM_ERASEBKGND: {
@@ -55,22 +62,17 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     }
     case WM_ACTIVATE:
-      // Like a dialog: the control that had the focus gets it back when the form is active
-      // again (after a message box, a modal window or another program).
+      // Which control gets the focus back when the form is active again is the layer's choice;
+      // without one, the form takes it itself.
+      if (f->sink == nullptr) break;
       if (LOWORD(wp) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(h, focus)) f->savedFocus = focus;
-      } else if (!HIWORD(wp) && f->savedFocus != nullptr && IsWindow(f->savedFocus) &&
-                 IsChild(h, f->savedFocus)) {
-        ::SetFocus(f->savedFocus);
+        f->sink->OnNativeDeactivate(FocusedControl(h));
+      } else if (!HIWORD(wp) && f->sink->OnNativeActivate()) {
         return 0;
       }
       break;
     case WM_SETFOCUS:
-      if (f->savedFocus != nullptr && IsWindow(f->savedFocus) && IsChild(h, f->savedFocus)) {
-        ::SetFocus(f->savedFocus);
-        return 0;
-      }
+      if (f->sink != nullptr && f->sink->OnNativeActivate()) return 0;
       break;
   }
   return DefWindowProcW(h, msg, wp, lp);
@@ -111,7 +113,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   AdjustWindowRectEx(&rc, style, FALSE, 0);
   HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, CW_USEDEFAULT,
                            CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
-                           mainForm != nullptr ? mainForm->hwnd : applicationWindow, nullptr,
+                           HasWindow(desc.owner) ? desc.owner->hwnd : applicationWindow, nullptr,
                            instance, nullptr);
   if (h == nullptr) {
     delete f;
@@ -125,9 +127,8 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 
 void ShowForm(Handle handle, bool centre) {
   if (!HasWindow(handle)) return;
-  auto* form = static_cast<NativeForm*>(handle);
-  HWND h = form->hwnd;
-  if (centre && !form->shownOnce) {
+  HWND h = handle->hwnd;
+  if (centre) {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &mi);
@@ -138,11 +139,16 @@ void ShowForm(Handle handle, bool centre) {
     const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
     SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  form->shownOnce = true;
   ShowWindow(h, SW_SHOW);
   SetForegroundWindow(h);
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt.
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
+}
+
+Point KeyboardMenuPoint(Handle control) {
+  RECT rc{};
+  if (HasWindow(control)) GetWindowRect(control->hwnd, &rc);
+  return {rc.left + 4, rc.top + 4};
 }
 
 void HideForm(Handle form) {

@@ -8,10 +8,11 @@ int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point sc
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return -1;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].caption == "-") {
+    if (items[i].separator) {
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     } else {
-      AppendMenuW(menu, MF_STRING, i + 1, win32::Wide(items[i].caption).c_str());
+      AppendMenuW(menu, MF_STRING, i + 1,
+                  win32::WithAmpersand(items[i].caption, items[i].mnemonic).c_str());
     }
   }
   // The menu closes on a click elsewhere only when its owner is the foreground window.

@@ -1,23 +1,27 @@
-// Text at the seam is UTF-8; Windows wants UTF-16; the catalogue is in the ANSI code page.
+// Window text: the line breaks the multi-line edit needs, the "&" before a button's or menu
+// item's Alt letter.
 #include "Win32.h"
 
 namespace ui::win32 {
-std::wstring Wide(std::string_view bytes, UINT codePage) {
-  if (bytes.empty()) return {};
-  const int n =
-      MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-  return out;
+
+std::wstring WithAmpersand(const std::string& text, int mnemonic) {
+  std::string marked;
+  marked.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<int>(i) == mnemonic) marked += '&';
+    if (text[i] == '&') marked += '&';
+    marked += text[i];
+  }
+  return Wide(marked);
 }
 
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                      nullptr, nullptr);
+std::wstring WithCrLf(const std::wstring& s) {
+  std::wstring out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == L'\n' && (i == 0 || s[i - 1] != L'\r')) out += L'\r';
+    out += s[i];
+  }
   return out;
 }
 
@@ -25,44 +29,16 @@ std::string Utf8(std::wstring_view wide) {
 
 namespace ui::platform {
 
-NativeString ExecutablePath() {
-  // Paths may be longer than MAX_PATH; grow until the name fits with room to spare.
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) {
-      buf.resize(n);
-      return buf;
-    }
-    if (buf.size() >= 32768) return {};
-    buf.resize(buf.size() * 2);
+using namespace ui::win32;
+
+void SetText(Handle h, const std::string& text, int mnemonic) {
+  if (h->hwnd == nullptr) return;
+  if (!h->isForm && h->kind == ControlKind::Memo) {
+    SetMemoText(h, Wide(text));
+    return;
   }
-}
-
-std::string DisplayFromCatalogue(std::string_view bytes) {
-  return win32::Utf8(NativeFromCatalogue(bytes));
-}
-
-NativeString NativeFromCatalogue(std::string_view bytes) {
-  return win32::Wide(bytes, CP_ACP);
-}
-
-NativeString NativeFromUtf8(const std::string& text) {
-  return win32::Wide(text);
-}
-
-SystemError LastError() {
-  const DWORD number = GetLastError();
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring w(text != nullptr ? text : L"", n);
-  if (text != nullptr) LocalFree(text);
-  // The system's text ends its sentence and its line; the error report ends it its own way.
-  w.erase(w.find_last_not_of(L"\r\n .") + 1);
-  return {static_cast<int>(number), win32::Utf8(w)};
+  const bool button = !h->isForm && h->kind == ControlKind::Button;
+  SetWindowTextW(h->hwnd, (button ? WithAmpersand(text, mnemonic) : Wide(text)).c_str());
 }
 
 }  // namespace ui::platform

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Wide.h"
 #include "platform.h"
 
 namespace ui::win32 {
@@ -51,8 +52,6 @@ extern HINSTANCE instance;
 struct NativeForm : NativeControl {
   HWND tooltip = nullptr;   // the tool-tip control for the hints of its controls
   bool tipsPosted = false;  // kMakeTooltips is on its way
-  bool shownOnce = false;
-  HWND savedFocus = nullptr;  // restored when the form is activated again
   std::vector<NativeControl*> controls;
 };
 
@@ -69,8 +68,12 @@ void MakeTooltips(NativeForm* form);
 void RemoveTooltip(NativeControl* c);
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
-std::wstring Wide(std::string_view bytes, UINT codePage = CP_UTF8);
-std::string Utf8(std::wstring_view wide);
+using encoding::Utf8;
+using encoding::Wide;
+
+// A caption with an "&" before the Alt letter at that byte index (none for -1), and every literal
+// "&" doubled, as buttons and menus take it.
+std::wstring WithAmpersand(const std::string& text, int mnemonic);
 
 // An edit control breaks lines at CR LF only.
 std::wstring WithCrLf(const std::wstring& s);
@@ -126,8 +129,8 @@ inline bool IsSysCommand(WPARAM wp, WPARAM command) {
   return (wp & 0xFFF0) == command;
 }
 
-// The first form is the application's main window, owned by the application window; later ones
-// (the modal ones) are owned by it, so they stay above it.
+// The first form is the application's main window, owned by the application window; the others
+// are owned by the form the layer names (the main window), so they stay above it.
 extern NativeForm* mainForm;
 
 // Window classes and the creation of each kind. Each returns nullptr, with GetLastError set,
