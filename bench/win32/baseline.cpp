@@ -1,12 +1,15 @@
 // The start-up benchmark's baseline: the menu's main window written directly against Win32, with
 // no component layer in between. Same client size and title, the header, a sorted list box with
 // the catalogue's names in the list's font and colours and the first one selected, the three
-// buttons and the two footer labels, at the design's places and in the design's fonts.
+// buttons and the two footer labels, at the design's places and in the design's fonts, drawn by
+// the same controls as the menu's (the common controls of the manifest the benchmark gives it).
 //
 // It reads info.txt beside itself. The names go into the list box the fastest way Win32 offers:
 // painting off, storage reserved for all of them at once, and each name that sorts after the last
 // one appended without the list box's binary search.
 #include <windows.h>
+// after windows.h
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -89,6 +92,8 @@ HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
   std::wstring title;
   const std::vector<std::wstring> names = ReadCatalogue(title);
   WNDCLASSW wc{};

@@ -36,7 +36,8 @@ i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/bare.cpp" -o "$work/bare.exe
 # The baseline carries the program's manifest, so that both draw with the same controls.
 printf '1 24 "%s"\n' "$(dirname "$run_exe")/autorun.manifest" >"$work/baseline.rc"
 "${run_cxx%-g++}-windres" "$work/baseline.rc" -O coff -o "$work/baseline.res"
-$run_cxx "${flags[@]}" -mwindows "$here/baseline.cpp" "$work/baseline.res" -o "$work/baseline.exe"
+$run_cxx "${flags[@]}" -mwindows "$here/baseline.cpp" "$work/baseline.res" -o "$work/baseline.exe" \
+  -lcomctl32
 $run_cxx "${flags[@]}" "$here/measure.cpp" -o "$work/measure.exe"
 
 div() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
