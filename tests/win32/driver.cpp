@@ -759,6 +759,21 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The program's form other than its main window (the Information window), once it shows, or
+// null after `ms`.
+HWND WaitForOtherForm(Program& p, DWORD ms) {
+  HWND info = nullptr;
+  WaitFor(
+      [&] {
+        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
+          if (h != p.main) info = h;
+        }
+        return info != nullptr;
+      },
+      ms);
+  return info;
+}
+
 // Opens and closes the Information window many times (AUTORUN_SOAK times, 300 unless set) and
 // checks that the program's memory stays flat within generous noise from the first tenth to the
 // last. Wine counts no GDI or USER objects (GetGuiResources answers 0) and does not answer
@@ -776,13 +791,7 @@ void Soak(Program& p) {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t0);
     PostMessageW(button, BM_CLICK, 0, 0);
-    HWND info = nullptr;
-    WaitFor([&] {
-      for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
-        if (h != p.main) info = h;
-      }
-      return info != nullptr;
-    });
+    HWND info = WaitForOtherForm(p, 10000);
     QueryPerformanceCounter(&t1);
     if (info == nullptr) {
       Check(false, "opening " + std::to_string(i + 1) + " shows the information window");
@@ -897,15 +906,7 @@ void DescriptionTimes(Program& p) {
   Foreground(p.main);
   QueryPerformanceCounter(&t0);
   Keys({VK_MENU, 'N'});
-  HWND info = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
-          if (h != p.main) info = h;
-        }
-        return info != nullptr || ms(t0) > busy;
-      },
-      busy + 1000);
+  HWND info = WaitForOtherForm(p, busy);
   if (info == nullptr || !Answers(info, busy)) {
     std::printf("open busy\n");
     return;
@@ -950,15 +951,7 @@ void LongDescriptionShown(Program& p) {
   constexpr DWORD kHang = 60000;
   Foreground(p.main);
   Keys({VK_MENU, 'N'});
-  HWND info = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
-          if (h != p.main) info = h;
-        }
-        return info != nullptr;
-      },
-      kHang);
+  HWND info = WaitForOtherForm(p, kHang);
   Check(info != nullptr && Answers(info, kHang),
         "a description of 1 MiB opens the window and the program answers again");
   if (info == nullptr) return;
