@@ -63,6 +63,7 @@ ControlDesc TControl::NativeDesc() const {
   s.tabStop = TabStop();
   if (ShowHint) s.hint = Hint;
   s.cursor = Cursor;
+  s.bounds = Bounds;
   return s;
 }
 

@@ -58,7 +58,10 @@ void TForm::CreateHandle() {
     CreationFailed();
     return;
   }
-  // Children in the order they were made, parents first; then the layout.
+  // The layout first, so that each child is made where it belongs; children in the order they
+  // were made, parents first; then the layout again, for what their making changed (a label
+  // sized to its text).
+  Realign();
   for (TComponent* c : Components()) {
     if (auto* control = dynamic_cast<TControl*>(c)) control->CreateHandle();
   }

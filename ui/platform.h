@@ -42,6 +42,7 @@ struct Rect {
   int top = 0;
   int width = 0;
   int height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // Colours as the designs give them: 0x00BBGGRR, or 0x80000000 | a Windows system colour index.
@@ -79,6 +80,7 @@ struct FontDesc {
 struct ControlDesc {
   ControlKind kind = ControlKind::Panel;
   std::string name;     // the design's name, for accessibility and tests
+  Rect bounds;          // where it starts, in its parent's client area
   std::string caption;  // window text: what a person reads on it
   int mnemonic = -1;    // buttons: the byte index in caption of the Alt letter, -1 for none
   FontDesc font;

@@ -16,6 +16,8 @@ HWND applicationWindow = nullptr;
 
 namespace {
 
+std::wstring applicationTitle;
+
 constexpr wchar_t kApplicationClass[] = L"AutoRunApplication";
 
 LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -53,17 +55,17 @@ LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 void CreateApplicationWindow() {
   WNDCLASSEXW wc = WindowClass(kApplicationClass, ApplicationProc, nullptr);
+  // The task bar's icons are the class's: the system takes them for a window that was given none.
   wc.hIcon = Icon(kApplicationIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   wc.hIconSm = Icon(kApplicationIcon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   RegisterClassExW(&wc);
   // Visible, so that it has the task-bar button, but of no size, so that nothing of it is seen.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
   applicationWindow =
-      CreateWindowExW(WS_EX_APPWINDOW, kApplicationClass, L"",
+      CreateWindowExW(WS_EX_APPWINDOW, kApplicationClass, applicationTitle.c_str(),
                       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y,
                       0, 0, nullptr, nullptr, instance, nullptr);
   if (applicationWindow == nullptr) return;
-  SetIcons(applicationWindow, kApplicationIcon);
   ShowWindow(applicationWindow, SW_SHOWNOACTIVATE);
 }
 
@@ -104,8 +106,6 @@ void RestoreApplication() {
 
 namespace ui::platform {
 namespace {
-
-std::wstring applicationTitle;
 
 // Whether the layer consumed the last press of the context-menu key: the system would make a
 // context menu of its release.
@@ -150,15 +150,14 @@ void Initialize() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   win32::RegisterFormClass();
-  win32::CreateApplicationWindow();
   win32::RegisterPanelClass();
   win32::RegisterSplitterClass();
 }
 
 void SetApplicationTitle(const std::string& title) {
-  applicationTitle = win32::Wide(title);
+  win32::applicationTitle = win32::Wide(title);
   if (win32::applicationWindow != nullptr) {
-    SetWindowTextW(win32::applicationWindow, applicationTitle.c_str());
+    SetWindowTextW(win32::applicationWindow, win32::applicationTitle.c_str());
   }
 }
 
@@ -194,7 +193,7 @@ void MessageBox(Handle owner, const std::string& caption, const std::string& tex
   std::wstring t = win32::Wide(text);
   std::replace(t.begin(), t.end(), L'\n', L'\r');
   MessageBoxW(owner != nullptr ? owner->hwnd : nullptr, t.c_str(),
-              caption.empty() ? applicationTitle.c_str() : c.c_str(),
+              caption.empty() ? win32::applicationTitle.c_str() : c.c_str(),
               MB_OK | static_cast<UINT>(icon));
 }
 

@@ -15,7 +15,7 @@ struct NativeButton : NativeControl {
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc) {
   return NewRecord<NativeButton>(CreateChild(L"BUTTON", WithAmpersand(desc.caption, desc.mnemonic),
                                              BS_PUSHBUTTON | (desc.tabStop ? WS_TABSTOP : 0), 0,
-                                             parent, true));
+                                             parent, desc.bounds, true));
 }
 
 }  // namespace ui::win32

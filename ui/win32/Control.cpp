@@ -89,11 +89,11 @@ void Detach(NativeControl* c) {
 }
 
 HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
-                 HWND parent, bool standard) {
+                 HWND parent, const Rect& bounds, bool standard) {
   static int nextId = 100;
   const auto id = standard ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)) : nullptr;
-  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                         parent, id, instance, nullptr);
+  return CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
+                         bounds.top, bounds.width, bounds.height, parent, id, instance, nullptr);
 }
 
 bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -138,6 +138,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   if (c == nullptr) return nullptr;
   c->kind = desc.kind;
   c->sink = sink;
+  c->bounds = desc.bounds;
   c->form = static_cast<NativeForm*>(form);
   c->parent = parent;
   c->font = win32::Font(desc.font);
@@ -192,6 +193,9 @@ void Destroy(Handle h) {
 
 void SetBounds(Handle h, Rect r) {
   if (!HasWindow(h)) return;
+  // A control moves only when the layer moves it; a form, also when the user does.
+  if (!h->isForm && h->bounds == r) return;
+  h->bounds = r;
   MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
 }
 

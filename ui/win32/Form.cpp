@@ -81,8 +81,8 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterFormClass() {
+  // No icon of the class: each form is given its own as it is made.
   WNDCLASSEXW wc = WindowClass(kFormClass, FormProc, IDC_ARROW);
-  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon));
   RegisterClassExW(&wc);
 }
 
@@ -111,6 +111,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
                              : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
   RECT rc{0, 0, desc.clientSize.cx, desc.clientSize.cy};
   AdjustWindowRectEx(&rc, style, FALSE, 0);
+  if (applicationWindow == nullptr) CreateApplicationWindow();
   HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, CW_USEDEFAULT,
                            CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
                            HasWindow(desc.owner) ? desc.owner->hwnd : applicationWindow, nullptr,

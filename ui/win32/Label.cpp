@@ -64,7 +64,8 @@ NativeControl* CreateLabel(HWND parent, const ControlDesc& desc) {
                        : desc.alignment == TAlignment::taCenter       ? SS_CENTER | SS_CENTERIMAGE
                        : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT | SS_CENTERIMAGE
                                                                       : SS_LEFTNOWORDWRAP);
-  return NewRecord<NativeLabel>(CreateChild(L"STATIC", Wide(desc.caption), style, 0, parent, true));
+  return NewRecord<NativeLabel>(
+      CreateChild(L"STATIC", Wide(desc.caption), style, 0, parent, desc.bounds, true));
 }
 
 }  // namespace ui::win32

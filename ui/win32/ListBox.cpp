@@ -49,8 +49,8 @@ void LearnEnd(NativeListBox* list) {
 NativeControl* CreateListBox(HWND parent, const ControlDesc& desc) {
   const DWORD style = WS_VSCROLL | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
                       (desc.tabStop ? WS_TABSTOP : 0);
-  return NewRecord<NativeListBox>(
-      CreateChild(L"LISTBOX", L"", style, desc.border ? WS_EX_CLIENTEDGE : 0, parent, true));
+  return NewRecord<NativeListBox>(CreateChild(
+      L"LISTBOX", L"", style, desc.border ? WS_EX_CLIENTEDGE : 0, parent, desc.bounds, true));
 }
 
 void EndDeferredRedraw(NativeControl* c) {

@@ -399,7 +399,8 @@ NativeControl* CreateMemo(HWND parent, const ControlDesc& desc) {
                 ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT;
   if (!desc.wordWrap) style |= ES_AUTOHSCROLL;
   const DWORD exStyle = desc.border ? WS_EX_CLIENTEDGE : 0;
-  HWND h = CreateChild(L"EDIT", WithCrLf(Wide(desc.caption)), style, exStyle, parent, true);
+  HWND h =
+      CreateChild(L"EDIT", WithCrLf(Wide(desc.caption)), style, exStyle, parent, desc.bounds, true);
   // An edit control takes no typing past 30,000 characters unless told otherwise; a memo takes
   // as much as it can hold.
   if (h != nullptr) SendMessageW(h, EM_SETLIMITTEXT, 0, 0);

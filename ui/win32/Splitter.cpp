@@ -74,8 +74,9 @@ void RegisterSplitterClass() {
   RegisterClassExW(&wc);
 }
 
-NativeControl* CreateSplitter(HWND parent, const ControlDesc&) {
-  return NewRecord<NativeSplitter>(CreateChild(kSplitterClass, L"", 0, 0, parent, false));
+NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc) {
+  return NewRecord<NativeSplitter>(
+      CreateChild(kSplitterClass, L"", 0, 0, parent, desc.bounds, false));
 }
 
 }  // namespace ui::win32

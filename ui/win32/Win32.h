@@ -34,6 +34,9 @@ struct ui::NativeControl {
   ui::EventSink* sink = nullptr;
   ui::win32::NativeForm* form = nullptr;  // the form itself for a form
   ui::NativeControl* parent = nullptr;    // the form or a panel; nullptr for a form
+  // Where the layer put it last: a move to the same place, which the layout makes often, would
+  // cost a round of the window's own messages for nothing.
+  ui::Rect bounds;
   HFONT font = nullptr;
   COLORREF textColor = 0;
   bool ownBack = false;  // false: the parent's background shows through
@@ -102,9 +105,10 @@ inline bool HasWindow(const NativeControl* c) {
 void Attach(NativeControl* c, HWND hwnd);
 // The window is being destroyed: the record no longer refers to it.
 void Detach(NativeControl* c);
-// A child window of one of our classes, or a standard control (which gets an id of its own).
+// A child window of one of our classes, or a standard control (which gets an id of its own), in
+// its place in `parent`.
 HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
-                 HWND parent, bool standard);
+                 HWND parent, const Rect& bounds, bool standard);
 // A window class of ours, ready to register: its procedure and cursor (nullptr for none).
 WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor);
 // WM_SETCURSOR over a control with a cursor of its own: sets it and returns true.
@@ -118,7 +122,7 @@ bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // The application window: hidden from sight but not from the task bar, it carries the
 // application's title and icon there and in Alt+Tab, and owns the main window, which therefore
-// has no button of its own. Made by Initialize.
+// has no button of its own. Made with the first form, when the application's title is known.
 extern HWND applicationWindow;
 void CreateApplicationWindow();
 // Minimising the main window minimises the application, which hides the windows it owns.
