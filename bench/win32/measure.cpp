@@ -1,6 +1,10 @@
 // Times a program from its process start until its window is shown, and for the menu until its
-// list is loaded too. Prints the median and the fastest of the runs, in milliseconds.
+// list is loaded too, in milliseconds.
 //   measure <program.exe> <window class> <runs>
+//     prints the median and the fastest of the runs;
+//   measure <first.exe> <window class> <second.exe> <window class> <runs>
+//     starts the two in turn, so that both meet the same state of the machine, and prints the
+//     median of each and the median of the ratios second / first of each pair.
 #include <windows.h>
 
 #include <algorithm>
@@ -38,47 +42,69 @@ BOOL CALLBACK OnWindow(HWND h, LPARAM lp) {
   return !q->ready;
 }
 
+// Starts `exe` once and returns the milliseconds until its window of class `cls` is ready, or a
+// negative number when it did not show.
+double StartOnce(const std::wstring& exe, const wchar_t* cls) {
+  const std::wstring dir = exe.substr(0, exe.find_last_of(L"\\/") + 1);
+  LARGE_INTEGER freq;
+  QueryPerformanceFrequency(&freq);
+  std::wstring line = L"\"" + exe + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  LARGE_INTEGER t0, t1;
+  QueryPerformanceCounter(&t0);
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(),
+                      &si, &pi)) {
+    std::fprintf(stderr, "cannot start the program\n");
+    return -1;
+  }
+  Query q{pi.dwProcessId, cls, false};
+  const DWORD deadline = GetTickCount() + 30000;
+  while (!q.ready && GetTickCount() < deadline) {
+    EnumWindows(OnWindow, reinterpret_cast<LPARAM>(&q));
+    if (!q.ready) Sleep(1);
+  }
+  QueryPerformanceCounter(&t1);
+  TerminateProcess(pi.hProcess, 0);
+  WaitForSingleObject(pi.hProcess, 10000);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  if (!q.ready) {
+    std::fprintf(stderr, "the window did not show\n");
+    return -1;
+  }
+  return 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) /
+         static_cast<double>(freq.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) return 2;
-  const std::wstring exe = argv[1];
-  const std::wstring dir = exe.substr(0, exe.find_last_of(L"\\/") + 1);
-  const int runs = _wtoi(argv[3]);
-  LARGE_INTEGER freq;
-  QueryPerformanceFrequency(&freq);
-  std::vector<double> ms;
+  if (argc != 4 && argc != 6) return 2;
+  const int runs = _wtoi(argv[argc - 1]);
+  const bool paired = argc == 6;
+  std::vector<double> first, second, ratios;
   for (int i = 0; i < runs; ++i) {
-    std::wstring line = L"\"" + exe + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    LARGE_INTEGER t0, t1;
-    QueryPerformanceCounter(&t0);
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(),
-                        &si, &pi)) {
-      std::fprintf(stderr, "cannot start the program\n");
-      return 1;
-    }
-    Query q{pi.dwProcessId, argv[2], false};
-    const DWORD deadline = GetTickCount() + 30000;
-    while (!q.ready && GetTickCount() < deadline) {
-      EnumWindows(OnWindow, reinterpret_cast<LPARAM>(&q));
-      if (!q.ready) Sleep(1);
-    }
-    QueryPerformanceCounter(&t1);
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    if (!q.ready) {
-      std::fprintf(stderr, "the window did not show\n");
-      return 1;
-    }
-    ms.push_back(1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) /
-                 static_cast<double>(freq.QuadPart));
+    const double a = StartOnce(argv[1], argv[2]);
+    if (a < 0) return 1;
+    first.push_back(a);
+    if (!paired) continue;
+    const double b = StartOnce(argv[3], argv[4]);
+    if (b < 0) return 1;
+    second.push_back(b);
+    ratios.push_back(b / a);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("%.1f %.1f\n", ms[ms.size() / 2], ms.front());
+  if (paired) {
+    std::printf("%.1f %.1f %.3f\n", Median(first), Median(second), Median(ratios));
+  } else {
+    std::printf("%.1f %.1f\n", Median(first), *std::min_element(first.begin(), first.end()));
+  }
   return 0;
 }

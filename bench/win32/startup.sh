@@ -68,26 +68,30 @@ wine_prepare_prefix --unmanaged
 
 # Prints the median of `runs` starts (until the window is shown with its list loaded), in ms.
 measure() { wine_run "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
+# Starts the baseline and the menu in turn, `runs` times; prints the median of each and the
+# median of the ratios menu / baseline of the pairs.
+measure_pairs() {
+  wine_run "$work/measure.exe" "Z:$work/$1/baseline.exe" BaselineWindow "Z:$work/$1/autorun.exe" \
+    AutoRunForm "$runs" | tr -d '\r'
+}
 echo "== Start-up until the window is shown with its list loaded, ms"
-echo "   (median of $runs starts per round, $rounds alternating rounds: median of the rounds [range])"
+echo "   (the two programs started in turn, $runs pairs per round, $rounds rounds: medians of the"
+echo "   rounds' medians [range]; the ratio is the median of the rounds' median ratios of pairs)"
 # A first start of each warms the caches, so that every program is started from memory alike.
 for d in small large; do
   measure "$work/$d/baseline.exe" BaselineWindow >/dev/null
   measure "$work/$d/autorun.exe" AutoRunForm >/dev/null
 done
-: >"$work/r.base.small" >"$work/r.menu.small" >"$work/r.base.large" >"$work/r.menu.large"
+: >"$work/r.small" >"$work/r.large"
 for _ in $(seq "$rounds"); do
-  for d in small large; do
-    measure "$work/$d/baseline.exe" BaselineWindow >>"$work/r.base.$d"
-    measure "$work/$d/autorun.exe" AutoRunForm >>"$work/r.menu.$d"
-  done
+  for d in small large; do measure_pairs "$d" >>"$work/r.$d"; done
 done
-median() { sort -n "$1" | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-range() { sort -n "$1" | awk 'NR==1 {a=$1} {b=$1} END {printf "[%.1f-%.1f]", a, b}'; }
+# The median and the range of column $2 of file $1.
+median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+range() { cut -d' ' -f"$2" "$1" | sort -n | awk 'NR==1 {a=$1} {b=$1} END {printf "[%.2f-%.2f]", a, b}'; }
 for d in small large; do
   label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
-  b=$(median "$work/r.base.$d")
-  m=$(median "$work/r.menu.$d")
-  printf '%-13s baseline %7.1f %-13s  menu %7.1f %-13s  ratio menu / baseline %s (goal: within 1.05)\n' \
-    "$label" "$b" "$(range "$work/r.base.$d")" "$m" "$(range "$work/r.menu.$d")" "$(div "$m" "$b")"
+  printf '%-13s baseline %7.1f  menu %7.1f  ratio menu / baseline %.2f %s (goal: within 1.05)\n' \
+    "$label" "$(median "$work/r.$d" 1)" "$(median "$work/r.$d" 2)" "$(median "$work/r.$d" 3)" \
+    "$(range "$work/r.$d" 3)"
 done

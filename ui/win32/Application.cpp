@@ -149,7 +149,6 @@ void Initialize() {
   win32::instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
-  win32::RegisterFormClass();
   win32::RegisterPanelClass();
   win32::RegisterSplitterClass();
 }

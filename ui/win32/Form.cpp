@@ -78,13 +78,18 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(h, msg, wp, lp);
 }
 
-}  // namespace
-
-void RegisterFormClass() {
-  // No icon of the class: each form is given its own as it is made.
+// Registers the form class with the icons of `iconId`, and returns it. The first form made (the
+// main window) brings its icons to the class and needs none of its own: icons given to a window
+// are taken up by the system again.
+int RegisterFormClass(int iconId) {
   WNDCLASSEXW wc = WindowClass(kFormClass, FormProc, IDC_ARROW);
+  wc.hIcon = Icon(iconId, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  wc.hIconSm = Icon(iconId, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   RegisterClassExW(&wc);
+  return iconId;
 }
+
+}  // namespace
 
 // No form has a task-bar button of its own: the application window has it.
 NativeForm* mainForm = nullptr;
@@ -111,6 +116,8 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
                              : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
   RECT rc{0, 0, desc.clientSize.cx, desc.clientSize.cy};
   AdjustWindowRectEx(&rc, style, FALSE, 0);
+  const int iconId = desc.iconId != 0 ? desc.iconId : kApplicationIcon;
+  static const int classIcon = RegisterFormClass(iconId);
   if (applicationWindow == nullptr) CreateApplicationWindow();
   HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, CW_USEDEFAULT,
                            CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
@@ -121,7 +128,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
     return nullptr;
   }
   Attach(f, h);
-  SetIcons(h, desc.iconId != 0 ? desc.iconId : kApplicationIcon);
+  if (iconId != classIcon) SetIcons(h, iconId);
   if (mainForm == nullptr) mainForm = f;
   return f;
 }

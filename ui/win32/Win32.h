@@ -139,7 +139,6 @@ extern NativeForm* mainForm;
 
 // Window classes and the creation of each kind. Each returns nullptr, with GetLastError set,
 // when the window cannot be made.
-void RegisterFormClass();
 void RegisterPanelClass();
 void RegisterSplitterClass();
 NativeControl* CreatePanel(HWND parent, const ControlDesc& desc);
