@@ -148,4 +148,35 @@ TEST(Check, FindsNamesAndFilesAmongThousands) {
   EXPECT_EQ(findings, expected);
 }
 
+// Enough names for the names' table to outgrow a huge page (more than 65,536), and names that
+// repeat the first and the last of them at the end.
+TEST(Check, FindsRepeatedNamesInALargeTable) {
+  namespace fs = std::filesystem;
+  constexpr int kRecords = 70'000;
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("autorun-disc-large-" + std::to_string(std::random_device()() % 1000000));
+  fs::create_directories(folder);
+  std::ofstream(folder / "x.exe") << "MZ";
+  std::string text = "T\r\n";
+  for (int i = 0; i < kRecords; ++i) text += "N" + std::to_string(i) + "\r\nx.exe\r\nd\r\n-\r\n";
+  text += "n0\r\nx.exe\r\nd\r\n-\r\n";
+  text += "n" + std::to_string(kRecords - 1) + "\r\nx.exe\r\nd\r\nFIN\r\n";
+  std::ofstream(folder / "info.txt", std::ios::binary) << text;
+
+  std::vector<std::string> findings;
+  const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
+    findings.push_back(std::to_string(f.line) + " " + f.code + " " + std::string(f.message));
+  });
+  fs::remove_all(folder);
+  EXPECT_EQ(result.programs, kRecords + 2);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_TRUE(
+      findings[0].starts_with("280002 unreachable-name the name \"n0\" matches \"N0\" on line 2 "))
+      << findings[0];
+  EXPECT_TRUE(findings[1].starts_with(
+      "280006 unreachable-name the name \"n69999\" matches \"N69999\" on line 279998 "))
+      << findings[1];
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,34 @@ std::uint64_t FoldedHash(std::string_view text) {
   return h ^ (h >> 33);
 }
 
+// Zeroed memory for a table (AllocateTable), in 64-bit words, freed with it.
+class TableMemory {
+ public:
+  TableMemory() = default;
+  explicit TableMemory(std::size_t words)
+      : words_(words), data_(static_cast<std::uint64_t*>(AllocateTable(words * 8))) {
+    if (data_ == nullptr) throw std::bad_alloc();
+  }
+  TableMemory(TableMemory&& other) noexcept
+      : words_(std::exchange(other.words_, 0)), data_(std::exchange(other.data_, nullptr)) {}
+  TableMemory& operator=(TableMemory&& other) noexcept {
+    std::swap(words_, other.words_);
+    std::swap(data_, other.data_);
+    return *this;
+  }
+  ~TableMemory() {
+    if (data_ != nullptr) FreeTable(data_, words_ * 8);
+  }
+
+  std::uint64_t* data() const { return data_; }
+  std::size_t words() const { return words_; }
+  std::uint64_t& operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  std::size_t words_ = 0;
+  std::uint64_t* data_ = nullptr;
+};
+
 // Memory handed out in pieces that never move, from large blocks: no allocation per piece and
 // nothing copied as it grows, so that many small texts cost only their own pages.
 class Arena {
@@ -43,8 +72,7 @@ class Arena {
   char* Room(std::size_t bytes, std::size_t align = 1) {
     const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
     if (pad + bytes > room_) {
-      const std::size_t words = std::max(bytes / 8 + 1, kBlockWords);
-      AddBlock(std::unique_ptr<std::uint64_t[]>(new std::uint64_t[words]), words);
+      AddBlock(TableMemory(std::max(bytes / 8 + 1, kBlockWords)));
     } else {
       Use(pad);
     }
@@ -56,17 +84,17 @@ class Arena {
   }
 
   // Takes over a block of memory, handing it out from here on if it has more room than is left.
-  void AddBlock(std::unique_ptr<std::uint64_t[]> block, std::size_t words) {
-    if (words * 8 <= room_) return;
-    next_ = reinterpret_cast<char*>(block.get());
-    room_ = words * 8;
+  void AddBlock(TableMemory block) {
+    if (block.words() * 8 <= room_) return;
+    next_ = reinterpret_cast<char*>(block.data());
+    room_ = block.words() * 8;
     blocks_.push_back(std::move(block));
   }
 
  private:
   static constexpr std::size_t kBlockWords = 8 * 1024;
 
-  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  std::vector<TableMemory> blocks_;
   char* next_ = nullptr;
   std::size_t room_ = 0;
 };
@@ -121,7 +149,8 @@ class DiscFiles {
       found.onDisc = installer;
       return found;
     }
-    const Listing* listing = &ListingOf(HostString());
+    if (rootListing_ == nullptr) rootListing_ = &ListingOf(HostString());
+    const Listing* listing = rootListing_;
     HostString folder;
     spelling_.clear();
     for (std::size_t start = 0, i = 0; i < parts; ++i) {
@@ -249,6 +278,7 @@ class DiscFiles {
 
   fs::path root_;
   std::unordered_map<HostString, Listing> listings_;
+  const Listing* rootListing_ = nullptr;  // the disc's own folder, where every path starts
   // Kept from call to call for their room.
   HostString name_;
   std::string key_;
@@ -333,14 +363,14 @@ class NameTable {
   void NewSlots(int bits) {
     mask_ = (std::size_t{1} << bits) - 1;
     shift_ = 64 - bits;
-    slots_.reset(new std::uint64_t[mask_ + 1]());
+    slots_ = TableMemory(mask_ + 1);
   }
 
   // Twice the slots. Taken in slot order, the names land in nearly the same order in the new
   // table, which keeps the move in the cache.
   void Grow() {
-    std::unique_ptr<std::uint64_t[]> old = std::move(slots_);
-    const std::size_t oldCount = mask_ + 1;
+    TableMemory old = std::move(slots_);
+    const std::size_t oldCount = old.words();
     NewSlots(64 - shift_ + 1);
     for (std::size_t i = 0; i < oldCount; ++i) {
       if (old[i] == 0) continue;
@@ -348,12 +378,12 @@ class NameTable {
       while (slots_[slot] != 0) slot = (slot + 1) & mask_;
       slots_[slot] = old[i];
     }
-    arena_.AddBlock(std::move(old), oldCount);
+    arena_.AddBlock(std::move(old));
   }
 
   std::deque<const char*> records_;
   Arena arena_;
-  std::unique_ptr<std::uint64_t[]> slots_;
+  TableMemory slots_;
   std::size_t mask_ = 0;  // the number of slots less one
   int shift_ = 0;         // 64 less the bits of a slot number
 };

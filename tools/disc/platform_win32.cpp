@@ -2,6 +2,7 @@
 // CreateProcessW.
 #include <windows.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "Utf8.h"
@@ -10,6 +11,16 @@
 #include "text.h"
 
 namespace disc {
+
+// Large pages need a privilege that a disc author's account does not have.
+void* AllocateTable(std::size_t bytes) {
+  return std::calloc(bytes, 1);
+}
+
+void FreeTable(void* table, std::size_t) {
+  std::free(table);
+}
+
 namespace {
 
 using encoding::Wide;
