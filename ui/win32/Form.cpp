@@ -147,10 +147,11 @@ void ShowForm(Handle handle, bool centre) {
     const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
     SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt; set
+  // while the window is hidden, so that its controls are drawn so once, not drawn again.
+  SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   ShowWindow(h, SW_SHOW);
   SetForegroundWindow(h);
-  // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt.
-  SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
 }
 
 Point KeyboardMenuPoint(Handle control) {
