@@ -64,15 +64,16 @@ class TableMemory {
 };
 
 // Memory handed out in pieces that never move, from large blocks: no allocation per piece and
-// nothing copied as it grows, so that many small texts cost only their own pages.
+// nothing copied as it grows, so that many small texts cost only their own pages. Each piece
+// also has a position, its place in the blocks laid end to end, by which it is found again.
 class Arena {
  public:
-  // Room for at least `bytes` bytes at an address that is a multiple of `align`; Use takes what
-  // was used of it.
+  // Room for at least `bytes` bytes at an address that is a multiple of `align` (at most 8); Use
+  // takes what was used of it.
   char* Room(std::size_t bytes, std::size_t align = 1) {
     const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
     if (pad + bytes > room_) {
-      AddBlock(TableMemory(std::max(bytes / 8 + 1, kBlockWords)));
+      Take(TableMemory(std::max(bytes / 8 + 1, kBlockWords)));
     } else {
       Use(pad);
     }
@@ -85,16 +86,36 @@ class Arena {
 
   // Takes over a block of memory, handing it out from here on if it has more room than is left.
   void AddBlock(TableMemory block) {
-    if (block.words() * 8 <= room_) return;
-    next_ = reinterpret_cast<char*>(block.data());
-    room_ = block.words() * 8;
-    blocks_.push_back(std::move(block));
+    if (block.words() * 8 > room_) Take(std::move(block));
+  }
+
+  // The position of a piece of the block handed out last, and the piece at a position.
+  std::uint64_t Position(const char* piece) const {
+    return starts_.back() + static_cast<std::uint64_t>(piece - blockStart_);
+  }
+  const char* At(std::uint64_t position) const {
+    const std::size_t block =
+        static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
+                                 starts_.begin()) -
+        1;
+    return reinterpret_cast<const char*>(blocks_[block].data()) + (position - starts_[block]);
   }
 
  private:
   static constexpr std::size_t kBlockWords = 8 * 1024;
 
+  void Take(TableMemory block) {
+    starts_.push_back(end_);
+    end_ += block.words() * 8;
+    blockStart_ = next_ = reinterpret_cast<char*>(block.data());
+    room_ = block.words() * 8;
+    blocks_.push_back(std::move(block));
+  }
+
   std::vector<TableMemory> blocks_;
+  std::vector<std::uint64_t> starts_;  // each block's first position
+  std::uint64_t end_ = 0;              // the position after the last block
+  const char* blockStart_ = nullptr;
   char* next_ = nullptr;
   std::size_t room_ = 0;
 };
@@ -288,10 +309,10 @@ class DiscFiles {
 
 // The names read so far, to find a later name that the menu cannot tell from an earlier one.
 // Each name is kept once, with its line, in large blocks, and found through an open-addressing
-// table of indices: no allocation per name, and nothing moved as they grow. On a large catalogue
-// the cost is the memory the table and the names take, so both are kept small: a record is the
-// name's bytes after two short numbers, and the tables that growing gives up become blocks for
-// the names, their pages being the process's already.
+// table that holds where it is kept: no allocation per name, and nothing moved as they grow. On a
+// large catalogue the cost is the memory the table and the names take, so both are kept small: a
+// record is the name's bytes after two short numbers, and the tables that growing gives up
+// become blocks for the names, their pages being the process's already.
 class NameTable {
  public:
   struct Earlier {
@@ -315,20 +336,28 @@ class NameTable {
     std::size_t slot = hash >> shift_;
     for (; slots_[slot] != 0; slot = (slot + 1) & mask_) {
       if ((slots_[slot] & kTagMask) != tag) continue;
-      const Earlier earlier = Read(records_[(slots_[slot] & ~kTagMask) - 1]);
+      const Earlier earlier = Read(arena_.At(((slots_[slot] & ~kTagMask) - 1) * kRecordAlign));
       if (MismoNombre(earlier.text, name)) return earlier;
     }
-    records_.push_back(Keep(name, line));
-    slots_[slot] = tag | records_.size();
-    if (records_.size() * 2 > mask_) Grow();
+    if (full_) return std::nullopt;
+    const std::uint64_t where = Keep(name, line) / kRecordAlign + 1;
+    if (where > ~kTagMask) {
+      // Names beyond 16 GB are not kept: the ones kept are still found.
+      full_ = true;
+      return std::nullopt;
+    }
+    slots_[slot] = tag | where;
+    if (++count_ * 2 > mask_) Grow();
     return std::nullopt;
   }
 
  private:
-  // A slot holds the index of its name plus one, and the top half of the name's hash. The top
-  // bits of the hash choose the slot too, so the tag alone places a name in a larger table, and
-  // spares looking at names that cannot match.
+  // A slot holds the top half of the name's hash and, in the bottom half, where its record is
+  // kept in records of kRecordAlign bytes, plus one (0 is an empty slot). The top bits of the
+  // hash choose the slot too, so the tag alone places a name in a larger table, and spares
+  // looking at names that cannot match.
   static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+  static constexpr std::size_t kRecordAlign = 4;
 
   // A number in seven-bit groups, low first, the top bit set on all but the last.
   static char* PutNumber(char* p, std::uint64_t n) {
@@ -345,13 +374,14 @@ class NameTable {
     }
   }
 
-  // The record of `name`: its line and size, then its bytes.
-  const char* Keep(std::string_view name, std::int64_t line) {
-    char* const record = arena_.Room(name.size() + 20);  // two numbers of at most ten bytes
+  // Keeps the record of `name` (its line and size, then its bytes) and returns its position.
+  std::uint64_t Keep(std::string_view name, std::int64_t line) {
+    // Room for two numbers of at most ten bytes.
+    char* const record = arena_.Room(name.size() + 20, kRecordAlign);
     char* text = PutNumber(PutNumber(record, static_cast<std::uint64_t>(line)), name.size());
     std::memcpy(text, name.data(), name.size());
     arena_.Use(static_cast<std::size_t>(text + name.size() - record));
-    return record;
+    return arena_.Position(record);
   }
 
   static Earlier Read(const char* record) {
@@ -381,11 +411,12 @@ class NameTable {
     arena_.AddBlock(std::move(old));
   }
 
-  std::deque<const char*> records_;
   Arena arena_;
   TableMemory slots_;
-  std::size_t mask_ = 0;  // the number of slots less one
-  int shift_ = 0;         // 64 less the bits of a slot number
+  std::size_t mask_ = 0;   // the number of slots less one
+  int shift_ = 0;          // 64 less the bits of a slot number
+  std::size_t count_ = 0;  // names kept
+  bool full_ = false;      // no room is left to say where another name is kept
 };
 
 // A catalogue text as a message quotes it.
