@@ -79,8 +79,8 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // Registers the form class with the icons of `iconId`, and returns it. The first form made (the
-// main window) brings its icons to the class and needs none of its own: icons given to a window
-// are taken up by the system again.
+// main window) brings its icons to the class and needs none of its own: each icon given to a
+// window is one more round of work for the system (under Wine, an X property made again).
 int RegisterFormClass(int iconId) {
   WNDCLASSEXW wc = WindowClass(kFormClass, FormProc, IDC_ARROW);
   wc.hIcon = Icon(iconId, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
@@ -147,8 +147,8 @@ void ShowForm(Handle handle, bool centre) {
     const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
     SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt; set
-  // while the window is hidden, so that its controls are drawn so once, not drawn again.
+  // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt. Set
+  // while the window is still hidden, its controls are drawn once, already so.
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   ShowWindow(h, SW_SHOW);
   SetForegroundWindow(h);
