@@ -35,23 +35,28 @@ std::uint64_t FoldedHash(std::string_view text) {
   return h ^ (h >> 33);
 }
 
-// Zeroed memory for a table (AllocateTable), in 64-bit words, freed with it.
+// Zeroed memory for a table (AllocateTable), in 64-bit words, freed with it; or a part of
+// another such memory, which outlives it.
 class TableMemory {
  public:
   TableMemory() = default;
   explicit TableMemory(std::size_t words)
-      : words_(words), data_(static_cast<std::uint64_t*>(AllocateTable(words * 8))) {
+      : words_(words), data_(static_cast<std::uint64_t*>(AllocateTable(words * 8))), owned_(true) {
     if (data_ == nullptr) throw std::bad_alloc();
   }
+  TableMemory(std::uint64_t* part, std::size_t words) : words_(words), data_(part) {}
   TableMemory(TableMemory&& other) noexcept
-      : words_(std::exchange(other.words_, 0)), data_(std::exchange(other.data_, nullptr)) {}
+      : words_(std::exchange(other.words_, 0)),
+        data_(std::exchange(other.data_, nullptr)),
+        owned_(std::exchange(other.owned_, false)) {}
   TableMemory& operator=(TableMemory&& other) noexcept {
     std::swap(words_, other.words_);
     std::swap(data_, other.data_);
+    std::swap(owned_, other.owned_);
     return *this;
   }
   ~TableMemory() {
-    if (data_ != nullptr) FreeTable(data_, words_ * 8);
+    if (owned_) FreeTable(data_, words_ * 8);
   }
 
   std::uint64_t* data() const { return data_; }
@@ -61,6 +66,7 @@ class TableMemory {
  private:
   std::size_t words_ = 0;
   std::uint64_t* data_ = nullptr;
+  bool owned_ = false;
 };
 
 // Memory handed out in pieces that never move, from large blocks: no allocation per piece and
@@ -393,7 +399,18 @@ class NameTable {
   void NewSlots(int bits) {
     mask_ = (std::size_t{1} << bits) - 1;
     shift_ = 64 - bits;
-    slots_ = TableMemory(mask_ + 1);
+    const std::size_t words = mask_ + 1;
+    // The tables of 256 KB, 512 KB and 1 MB are parts of one of 2 MB, which the system may give
+    // as one huge page (AllocateTable): one page fault for the three rather than one for every
+    // 4 KB they touch, and no cost where there are no huge pages. Each follows the ones before
+    // it, which take its own size less the first one's.
+    constexpr std::size_t kSharedWords = std::size_t{1} << 18, kFirstSharedWords = kSharedWords / 8;
+    if (words >= kFirstSharedWords && words < kSharedWords) {
+      if (shared_.words() == 0) shared_ = TableMemory(kSharedWords);
+      slots_ = TableMemory(shared_.data() + (words - kFirstSharedWords), words);
+    } else {
+      slots_ = TableMemory(words);
+    }
   }
 
   // Twice the slots. Taken in slot order, the names land in nearly the same order in the new
@@ -411,6 +428,7 @@ class NameTable {
     arena_.AddBlock(std::move(old));
   }
 
+  TableMemory shared_;  // what the tables of 256 KB to 1 MB are parts of; outlives them
   Arena arena_;
   TableMemory slots_;
   std::size_t mask_ = 0;   // the number of slots less one
