@@ -2,7 +2,8 @@
 // no component layer in between. Same client size and title, the header, a sorted list box with
 // the catalogue's names in the list's font and colours and the first one selected, the three
 // buttons and the two footer labels, at the design's places and in the design's fonts, drawn by
-// the same controls as the menu's (the common controls of the manifest the benchmark gives it).
+// the same controls as the menu's (the common controls of the manifest the benchmark gives it),
+// and the window's icon (resource 2, which the benchmark gives it too).
 //
 // It reads info.txt beside itself. The names go into the list box the fastest way Win32 offers:
 // painting off, storage reserved for all of them at once, and each name that sorts after the last
@@ -96,13 +97,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&icc);
   std::wstring title;
   const std::vector<std::wstring> names = ReadCatalogue(title);
-  WNDCLASSW wc{};
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
   wc.lpfnWndProc = Proc;
   wc.hInstance = instance;
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(2), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                           LR_DEFAULTCOLOR));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(2), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = L"BaselineWindow";
-  RegisterClassW(&wc);
+  RegisterClassExW(&wc);
   infoBrush = CreateSolidBrush(kInfoBk);
   HFONT dialog = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
                              DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");

@@ -33,8 +33,10 @@ trap 'wineserver -k 2>/dev/null || true; [[ -n "${XVFB_PID:-}" ]] && kill "$XVFB
 # The same flags as the program: optimised for size, static, stripped.
 flags=(-Os -static -s -municode -DUNICODE -D_UNICODE)
 i686-w64-mingw32-g++ "${flags[@]}" -mwindows "$here/bare.cpp" -o "$work/bare.exe"
-# The baseline carries the program's manifest, so that both draw with the same controls.
-printf '1 24 "%s"\n' "$(dirname "$run_exe")/autorun.manifest" >"$work/baseline.rc"
+# The baseline carries the program's manifest, so that both draw with the same controls, and the
+# main window's icon, so that both show the same title bar.
+printf '1 24 "%s"\n2 ICON "%s"\n' "$(dirname "$run_exe")/autorun.manifest" \
+  "$root/resources/ventana.ico" >"$work/baseline.rc"
 "${run_cxx%-g++}-windres" "$work/baseline.rc" -O coff -o "$work/baseline.res"
 $run_cxx "${flags[@]}" -mwindows "$here/baseline.cpp" "$work/baseline.res" -o "$work/baseline.exe" \
   -lcomctl32
