@@ -387,14 +387,16 @@ struct Program {
     return list != nullptr &&
            WaitFor([&] { return ListSelected(list) >= 0 && Focus(main) == list; });
   }
-  HWND Window(const std::wstring& cls, const std::wstring& caption) const {
+  HWND Window(const std::wstring& cls, const std::wstring& caption, DWORD ms = 10000) const {
     HWND found = nullptr;
-    WaitFor([&] {
-      for (HWND h : TopWindows(pi.dwProcessId, cls)) {
-        if (caption == L"*" || Text(h) == caption) found = h;
-      }
-      return found != nullptr;
-    });
+    WaitFor(
+        [&] {
+          for (HWND h : TopWindows(pi.dwProcessId, cls)) {
+            if (caption == L"*" || Text(h) == caption) found = h;
+          }
+          return found != nullptr;
+        },
+        ms);
     return found;
   }
   std::vector<std::wstring> Launches() const {
@@ -487,7 +489,7 @@ void CheckMessage(Program& p, const std::wstring& caption, const std::wstring& t
 
 struct Scenario {
   const char* name;
-  const char* catalogue;  // nullptr: none
+  std::string (*catalogue)();  // its info.txt; nullptr: none
   void (*run)(Program&);
 };
 
@@ -759,21 +761,6 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The program's form other than its main window (the Information window), once it shows, or
-// null after `ms`.
-HWND WaitForOtherForm(Program& p, DWORD ms) {
-  HWND info = nullptr;
-  WaitFor(
-      [&] {
-        for (HWND h : TopWindows(p.pi.dwProcessId, L"AutoRunForm")) {
-          if (h != p.main) info = h;
-        }
-        return info != nullptr;
-      },
-      ms);
-  return info;
-}
-
 // Opens and closes the Information window many times (AUTORUN_SOAK times, 300 unless set) and
 // checks that the program's memory stays flat within generous noise from the first tenth to the
 // last. Wine counts no GDI or USER objects (GetGuiResources answers 0) and does not answer
@@ -791,7 +778,7 @@ void Soak(Program& p) {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t0);
     PostMessageW(button, BM_CLICK, 0, 0);
-    HWND info = WaitForOtherForm(p, 10000);
+    HWND info = p.Window(L"AutoRunForm", L"Información...");
     QueryPerformanceCounter(&t1);
     if (info == nullptr) {
       Check(false, "opening " + std::to_string(i + 1) + " shows the information window");
@@ -827,7 +814,6 @@ void Soak(Program& p) {
   std::printf("     one opening %.1f ms -> %.1f ms -> %.1f ms\n", msFirst, msMiddle, msLast);
   std::printf("     private memory %.0f KiB -> %.0f KiB -> %.0f KiB\n", memFirst, memMiddle,
               memLast);
-  Check(runs.size() == static_cast<std::size_t>(count), "every opening showed the window");
   Check(memFirst > 0, "the program's memory can be read");
   // Each window's two icons, when they leaked, cost about 5 KiB: a leak grows in both halves of
   // the run. The heap may also grow once by a step of its own (seen: 600 KiB once in 300
@@ -844,11 +830,6 @@ void Soak(Program& p) {
   Check(p.Exited(), "then Esc ends the program");
 }
 
-// Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
-// description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
-// Alt+N until the program answers again with the window shown ("open"), from Ctrl+End in the
-// description right after until it answers again ("end"), and from Alt+N until the memo holds
-// the whole text ("whole"), or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
 // One line of words of the given length.
 std::string LongDescription(std::size_t bytes) {
   std::string words;
@@ -892,6 +873,11 @@ bool HoldsParagraph(HWND memo, std::size_t length) {
          WithoutSoftBreaks(Text(memo)).size() == length;
 }
 
+// Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
+// description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
+// Alt+N until the program answers again with the window shown ("open"), from Ctrl+End in the
+// description right after until it answers again ("end"), and from Alt+N until the memo holds
+// the whole text ("whole"), or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
 void DescriptionTimes(Program& p) {
   wchar_t env[32] = {};
   const DWORD busy =
@@ -906,7 +892,7 @@ void DescriptionTimes(Program& p) {
   Foreground(p.main);
   QueryPerformanceCounter(&t0);
   Keys({VK_MENU, 'N'});
-  HWND info = WaitForOtherForm(p, busy);
+  HWND info = p.Window(L"AutoRunForm", L"Información...", busy);
   if (info == nullptr || !Answers(info, busy)) {
     std::printf("open busy\n");
     return;
@@ -951,7 +937,7 @@ void LongDescriptionShown(Program& p) {
   constexpr DWORD kHang = 60000;
   Foreground(p.main);
   Keys({VK_MENU, 'N'});
-  HWND info = WaitForOtherForm(p, kHang);
+  HWND info = p.Window(L"AutoRunForm", L"Información...", kHang);
   Check(info != nullptr && Answers(info, kHang),
         "a description of 1 MiB opens the window and the program answers again");
   if (info == nullptr) return;
@@ -1045,17 +1031,23 @@ void Screenshots(Program& p) {
   TerminateProcess(p.pi.hProcess, 0);
 }
 
+std::string Example() {
+  return kCatalogue;
+}
+
 const Scenario kScenarios[] = {
-    {"list", kCatalogue.c_str(), List},
-    {"install", kCatalogue.c_str(), Install},
-    {"information", kCatalogue.c_str(), Information},
-    {"messages", kCatalogue.c_str(), Messages},
+    {"list", Example, List},
+    {"install", Example, Install},
+    {"information", Example, Information},
+    {"messages", Example, Messages},
     {"no-catalogue", nullptr, NoCatalogue},
-    {"screenshots", kCatalogue.c_str(), Screenshots},
-    {"soak", kCatalogue.c_str(), Soak},
-    {"description", "", DescriptionTimes},
-    {"long-description", "", LongDescriptionShown},
-    {"empty-catalogue", "\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n", EmptyCatalogue},
+    {"screenshots", Example, Screenshots},
+    {"soak", Example, Soak},
+    {"description", [] { return LongCatalogue(BenchmarkBytes()); }, DescriptionTimes},
+    {"long-description", [] { return LongCatalogue(kLongDescription); }, LongDescriptionShown},
+    {"empty-catalogue",
+     [] { return std::string("\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n"); },
+     EmptyCatalogue},
 };
 
 }  // namespace
@@ -1090,12 +1082,7 @@ int wmain(int argc, wchar_t** argv) {
     CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
     CopyFileW(argv[3], path.c_str(), FALSE);
   }
-  if (s->catalogue != nullptr) {
-    WriteFileBytes(p.dir + L"info.txt", s->run == DescriptionTimes ? LongCatalogue(BenchmarkBytes())
-                                        : s->run == LongDescriptionShown
-                                            ? LongCatalogue(kLongDescription)
-                                            : s->catalogue);
-  }
+  if (s->catalogue != nullptr) WriteFileBytes(p.dir + L"info.txt", s->catalogue());
   SetEnvironmentVariableW(L"AUTORUN_E2E_LOG", p.log.c_str());
 
   // The pointer waits in a corner, away from where the windows open: a window that opens under

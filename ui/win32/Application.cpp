@@ -56,8 +56,7 @@ LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 void CreateApplicationWindow() {
   WNDCLASSEXW wc = WindowClass(kApplicationClass, ApplicationProc, nullptr);
   // The task bar's icons are the class's: the system takes them for a window that was given none.
-  wc.hIcon = Icon(kApplicationIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  wc.hIconSm = Icon(kApplicationIcon, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  SetIcons(wc, kApplicationIcon);
   RegisterClassExW(&wc);
   // Visible, so that it has the task-bar button, but of no size, so that nothing of it is seen.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;

@@ -83,8 +83,7 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // window is one more round of work for the system (under Wine, an X property made again).
 int RegisterFormClass(int iconId) {
   WNDCLASSEXW wc = WindowClass(kFormClass, FormProc, IDC_ARROW);
-  wc.hIcon = Icon(iconId, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  wc.hIconSm = Icon(iconId, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+  SetIcons(wc, iconId);
   RegisterClassExW(&wc);
   return iconId;
 }

@@ -32,6 +32,8 @@ HFONT Font(const FontDesc& desc) {
   return f;
 }
 
+namespace {
+
 // Every Information window would otherwise take two new icons that nothing frees.
 HICON Icon(int id, int cx, int cy) {
   static std::map<std::tuple<int, int, int>, HICON> icons;
@@ -43,11 +45,26 @@ HICON Icon(int id, int cx, int cy) {
   return icon;
 }
 
+HICON BigIcon(int id) {
+  return Icon(id, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+}
+
+HICON SmallIcon(int id) {
+  return Icon(id, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+}
+
+}  // namespace
+
+void SetIcons(WNDCLASSEXW& wc, int id) {
+  wc.hIcon = BigIcon(id);
+  wc.hIconSm = SmallIcon(id);
+}
+
 void SetIcons(HWND h, int id) {
-  if (HICON big = Icon(id, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
+  if (HICON big = BigIcon(id)) {
     SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
-  if (HICON small = Icon(id, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
+  if (HICON small = SmallIcon(id)) {
     SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   }
 }

@@ -163,17 +163,21 @@ std::wstring WindowText(HWND h) {
   return w;
 }
 
-bool CaretShown(HWND memo, DWORD caret) {
+// Whether the character at `index` lies within the memo's view.
+bool CharShown(HWND memo, LRESULT index) {
   RECT rc{};
   SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  const LRESULT pos = SendMessageW(memo, EM_POSFROMCHAR, index, 0);
+  const auto y = static_cast<short>(HIWORD(pos));
+  return pos != -1 && y >= rc.top && y < rc.bottom;
+}
+
+bool CaretShown(HWND memo, DWORD caret) {
   // The start of the caret's line: the control places no character past the text's end.
   const LRESULT line = SendMessageW(memo, EM_LINEFROMCHAR, caret, 0);
   const LRESULT start = SendMessageW(memo, EM_LINEINDEX, line, 0);
   const LRESULT length = GetWindowTextLengthW(memo);
-  const LRESULT pos =
-      SendMessageW(memo, EM_POSFROMCHAR, std::max<LRESULT>(std::min(start, length - 1), 0), 0);
-  const auto y = static_cast<short>(HIWORD(pos));
-  return pos != -1 && y >= rc.top && y < rc.bottom;
+  return CharShown(memo, std::max<LRESULT>(std::min(start, length - 1), 0));
 }
 
 // Where the piece of the memo's text that starts at `from` ends: after the first line end past
@@ -182,15 +186,6 @@ std::size_t PieceEnd(const std::wstring& text, std::size_t from) {
   if (text.size() - from <= kPiece) return text.size();
   const std::size_t end = text.find(L'\n', from + kPiece);
   return end == std::wstring::npos ? text.size() : end + 1;
-}
-
-// Whether the character at `index` lies within the memo's view.
-bool CharShown(HWND memo, LRESULT index) {
-  RECT rc{};
-  SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
-  const LRESULT pos = SendMessageW(memo, EM_POSFROMCHAR, index, 0);
-  const auto y = static_cast<short>(HIWORD(pos));
-  return pos != -1 && y >= rc.top && y < rc.bottom;
 }
 
 // Hands the control the next piece of the incoming text at its end, leaving the selection (and
@@ -271,7 +266,6 @@ void GiveText(NativeMemo* memo, std::wstring shown, std::size_t now = 0) {
     SetWindowTextW(h, shown.c_str());
     return;
   }
-  SetWindowSubclass(h, MemoProc, kMemoSubclass, reinterpret_cast<DWORD_PTR>(memo));
   // The control would grow its buffer by each piece, copying all it holds each time: it gets
   // one for the whole text at once, holding the first piece.
   HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (shown.size() + 1) * sizeof(wchar_t));
@@ -370,10 +364,9 @@ LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, D
 
 }  // namespace
 
-void SetMemoText(NativeControl* control, const std::wstring& text) {
+void SetMemoText(NativeControl* control, std::wstring w) {
   auto* memo = static_cast<NativeMemo*>(control);
   if (memo->hwnd == nullptr) return;
-  std::wstring w = text;
   std::erase(w, L'\r');
   w = WithCrLf(w);
   if (w.size() <= kPiece && !HasLongParagraph(w) && !memo->softBreaks && !memo->holding) {
@@ -382,9 +375,13 @@ void SetMemoText(NativeControl* control, const std::wstring& text) {
   }
   SetWindowSubclass(memo->hwnd, MemoProc, kMemoSubclass, reinterpret_cast<DWORD_PTR>(memo));
   if (FormatWidth(memo->hwnd) <= 0) {
-    // Wrapped at no width, every character would be a line: the text waits for the layout.
+    // Wrapped at no width, every character would be a line: the text waits for the layout, and
+    // whatever of an earlier text was still arriving is dropped.
+    KillTimer(memo->hwnd, kFeedTimer);
+    memo->incoming.clear();
+    memo->given = 0;
     memo->holding = true;
-    memo->heldText = w;
+    memo->heldText = std::move(w);
     SetWindowTextW(memo->hwnd, L"");
     return;
   }

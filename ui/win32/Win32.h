@@ -82,16 +82,16 @@ std::wstring WithAmpersand(const std::string& text, int mnemonic);
 std::wstring WithCrLf(const std::wstring& s);
 
 // Sets a memo's text, with LF line ends (Memo.cpp).
-void SetMemoText(NativeControl* memo, const std::wstring& text);
+void SetMemoText(NativeControl* memo, std::wstring text);
 
 // GDI objects (Gdi.cpp). Brushes, fonts and icons live as long as the process; a handful are
 // ever made.
 COLORREF ColorRef(TColor c);
 HBRUSH SolidBrush(COLORREF c);
 HFONT Font(const FontDesc& desc);
-HICON Icon(int id, int cx, int cy);
-// Gives a window the big and the small icon of a resource.
+// Gives a window, or a window class, the big and the small icon of a resource.
 void SetIcons(HWND h, int id);
+void SetIcons(WNDCLASSEXW& wc, int id);
 // The application icon's resource id (resources/autorun.rc).
 constexpr int kApplicationIcon = 1;
 
