@@ -213,6 +213,22 @@ int main(int argc, char** argv) {
   std::ofstream(pequeno / "info.txt", std::ios::binary)
       << "T\r\nPrograma\r\nPrograma\\setup.exe\r\nUna descripci\xF3n.\r\nFIN\r\n";
   const double memoriaPequena = MemoriaComprobar(pequeno);
+  // The usual layout: each installer in a folder of its own, every folder listed by the check.
+  const std::filesystem::path carpetas = carpeta / "carpetas";
+  {
+    std::filesystem::create_directories(carpetas);
+    std::ofstream f(carpetas / "info.txt", std::ios::binary);
+    f << "T\r\n";
+    for (int i = 0; i < 5000; ++i) {
+      const std::string programa = "Programa" + std::to_string(i);
+      std::filesystem::create_directories(carpetas / programa);
+      std::ofstream(carpetas / programa / "setup.exe", std::ios::binary) << "MZ";
+      f << programa << "\r\n"
+        << programa << "\\setup.exe\r\nd\r\n"
+        << (i < 4999 ? "-" : "FIN") << "\r\n";
+    }
+  }
+  const double memoriaCarpetas = MemoriaComprobar(carpetas);
   std::filesystem::remove_all(carpeta);
   const auto suelo = informe.Mediana(nombres[0]);
   if (suelo.first <= 0 || suelo.second <= 0) return 0;
@@ -239,6 +255,10 @@ int main(int argc, char** argv) {
         "check's peak memory: %.1f MB on this catalogue, %.1f MB on one record "
         "(longest line 0.3 MB)\n",
         memoriaGrande, memoriaPequena);
+  }
+  if (memoriaCarpetas > 0) {
+    std::printf("  and %.1f MB on 5,000 installers, each in a folder of its own\n",
+                memoriaCarpetas);
   }
   return 0;
 }

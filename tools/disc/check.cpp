@@ -79,7 +79,9 @@ class Arena {
   char* Room(std::size_t bytes, std::size_t align = 1) {
     const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next_) % align) % align;
     if (pad + bytes > room_) {
-      Take(TableMemory(std::max(bytes / 8 + 1, kBlockWords)));
+      // Blocks grow from small, so that a folder of a few names costs a few hundred bytes.
+      Take(TableMemory(std::max(bytes / 8 + 1, nextWords_)));
+      nextWords_ = std::min(nextWords_ * 2, kBlockWords);
     } else {
       Use(pad);
     }
@@ -109,6 +111,7 @@ class Arena {
 
  private:
   static constexpr std::size_t kBlockWords = 8 * 1024;
+  std::size_t nextWords_ = 32;  // the next block's size, up to kBlockWords
 
   void Take(TableMemory block) {
     starts_.push_back(end_);
@@ -353,7 +356,9 @@ class NameTable {
       return std::nullopt;
     }
     slots_[slot] = tag | where;
-    if (++count_ * 2 > mask_) Grow();
+    // A slot number takes the top bits of the hash above the tag: past 2^31 names it would not.
+    if (++count_ >= std::size_t{1} << 31) full_ = true;
+    if (count_ * 2 > mask_) Grow();
     return std::nullopt;
   }
 

@@ -31,7 +31,10 @@ void* AllocateTable(std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
   if (bytes >= kHugePage) {
     // Anonymous pages are zero until written. A huge page must start on a multiple of its size:
-    // a little more is asked for and the ends outside the aligned part are given back.
+    // a little more is asked for and the ends outside the aligned part are given back, in whole
+    // pages.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    bytes = (bytes + page - 1) / page * page;
     const std::size_t asked = bytes + kHugePage;
     void* mapped =
         ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -51,7 +54,7 @@ void* AllocateTable(std::size_t bytes) {
 
 void FreeTable(void* table, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-  if (bytes >= kHugePage) {
+  if (bytes >= kHugePage) {  // munmap takes the last page whole
     if (table != nullptr) ::munmap(table, bytes);
     return;
   }
