@@ -45,25 +45,27 @@ long OpenNow() {
 }
 
 #ifndef _WIN32
-// Runs one test of this program again as the user nobody, through util-linux's setpriv, and
-// expects it to pass there.
-void AsUnprivilegedUser(const std::string& test) {
+// Runs the current test of this program again as the user nobody, through util-linux's setpriv,
+// and expects it to pass there.
+void AsUnprivilegedUser() {
+  const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
   // The build tree may lie where that user cannot reach (under /root): a copy of this program in
   // a folder of its own, open to everyone, runs instead.
   namespace fs = std::filesystem;
   std::string folder = (fs::temp_directory_path() / "autorun-nobody-XXXXXX").string();
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  struct Remove {
+    std::string folder;
+    ~Remove() { fs::remove_all(folder); }
+  } remove{folder};
   const std::string program = folder + "/catalogo_tests";
   fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
   const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                     fs::perms::others_read | fs::perms::others_exec;
   fs::permissions(folder, open);
   fs::permissions(program, open);
-  struct Remove {
-    std::string folder;
-    ~Remove() { fs::remove_all(folder); }
-  } remove{folder};
-  const std::string filter = "--gtest_filter=" + test;
+  const std::string filter =
+      std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
   const char* arguments[] = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                              "--",      program.c_str(), filter.c_str(),  nullptr};
   pid_t child;
@@ -72,7 +74,7 @@ void AsUnprivilegedUser(const std::string& test) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << test << " as an unprivileged user ended with status " << status;
+      << filter << " as an unprivileged user ended with status " << status;
 }
 #endif
 
@@ -152,7 +154,7 @@ TEST(CatalogueErrorTest, UnreadableCatalogue) {
 #else
   if (geteuid() == 0) {
     // Root reads any file: run this test again in a process of an unprivileged user.
-    AsUnprivilegedUser("CatalogueErrorTest.UnreadableCatalogue");
+    AsUnprivilegedUser();
     return;
   }
   std::filesystem::permissions(folder.Catalogue(), std::filesystem::perms::none);

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
 #include "Lector.h"
 #include "check.h"
 #include "disc.h"
@@ -120,9 +120,8 @@ TEST(Check, FindsNamesAndFilesAmongThousands) {
     text += end;
     return text;
   };
-  const fs::path folder = fs::temp_directory_path() /
-                          numbered("autorun-disc-many-", std::random_device()() % 1000000, "");
-  fs::create_directories(folder);
+  const fixture::TempFolder temp;
+  const fs::path& folder = temp.Path();
   std::ofstream catalogue(folder / "info.txt", std::ios::binary);
   catalogue << "T\r\n";
   const auto record = [&](const std::string& name, const std::string& installer, const char* end) {
@@ -141,7 +140,6 @@ TEST(Check, FindsNamesAndFilesAmongThousands) {
   const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
     findings.push_back(std::to_string(f.line) + " " + f.code);
   });
-  fs::remove_all(folder);
   EXPECT_EQ(result.programs, kRecords + 3);
   const std::vector<std::string> expected = {"20002 unreachable-name", "20003 installer-case",
                                              "20006 unreachable-name", "20011 installer-missing"};
@@ -153,10 +151,8 @@ TEST(Check, FindsNamesAndFilesAmongThousands) {
 TEST(Check, FindsRepeatedNamesInALargeTable) {
   namespace fs = std::filesystem;
   constexpr int kRecords = 70'000;
-  const fs::path folder =
-      fs::temp_directory_path() /
-      ("autorun-disc-large-" + std::to_string(std::random_device()() % 1000000));
-  fs::create_directories(folder);
+  const fixture::TempFolder temp;
+  const fs::path& folder = temp.Path();
   std::ofstream(folder / "x.exe") << "MZ";
   std::string text = "T\r\n";
   for (int i = 0; i < kRecords; ++i) text += "N" + std::to_string(i) + "\r\nx.exe\r\nd\r\n-\r\n";
@@ -168,7 +164,6 @@ TEST(Check, FindsRepeatedNamesInALargeTable) {
   const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
     findings.push_back(std::to_string(f.line) + " " + f.code + " " + std::string(f.message));
   });
-  fs::remove_all(folder);
   EXPECT_EQ(result.programs, kRecords + 2);
   ASSERT_EQ(findings.size(), 2u);
   EXPECT_TRUE(
