@@ -86,7 +86,7 @@ void TControl::CreateHandle() {
     CreationFailed();
     return;
   }
-  platform::SetBounds(handle_, Bounds);
+  placed_ = Bounds;  // made there
 }
 
 void TControl::CreationFailed() {
@@ -99,7 +99,11 @@ void TControl::CreationFailed() {
 
 void TControl::SetBounds(Rect r) {
   Bounds = r;
-  if (handle_ != nullptr) platform::SetBounds(handle_, r);
+  // A control moves only when the layer moves it; a form (which has no parent) also when the
+  // user does.
+  if (handle_ == nullptr || (r == placed_ && parent_ != nullptr)) return;
+  placed_ = r;
+  platform::SetBounds(handle_, r);
 }
 
 void TControl::SetFocus() {

@@ -105,6 +105,9 @@ class TControl : public TComponent, public EventSink {
 
  private:
   TWinControl* parent_ = nullptr;
+  // Where the native control is, as the platform was last told: the layout places controls
+  // again with the bounds they have, and each move would cost the platform a round of work.
+  Rect placed_;
   std::string caption_;
 };
 

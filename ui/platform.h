@@ -80,7 +80,7 @@ struct FontDesc {
 struct ControlDesc {
   ControlKind kind = ControlKind::Panel;
   std::string name;     // the design's name, for accessibility and tests
-  Rect bounds;          // where it starts, in its parent's client area
+  Rect bounds;          // where it is made, in its parent's client area
   std::string caption;  // window text: what a person reads on it
   int mnemonic = -1;    // buttons: the byte index in caption of the Alt letter, -1 for none
   FontDesc font;

@@ -140,6 +140,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, Even
   // The design's name, for screen readers' scripts and tests.
   NameForScreenReaders(c->inner, {}, desc.name);
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
+  SetBounds(c, desc.bounds);
   gtk_widget_show_all(c->outer);
   c->form->controls.push_back(c);
   Register(c);
@@ -179,7 +180,6 @@ void SetBounds(Handle h, Rect r) {
     gtk_window_resize(GTK_WINDOW(h->outer), std::max(1, w), std::max(1, hgt));
     return;
   }
-  h->bounds = r;
   if (GtkWidget* parent = gtk_widget_get_parent(h->outer); parent && GTK_IS_LAYOUT(parent))
     gtk_layout_move(GTK_LAYOUT(parent), h->outer, r.left, r.top);
   gtk_widget_set_size_request(h->outer, w, hgt);

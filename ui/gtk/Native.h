@@ -49,7 +49,6 @@ struct ui::NativeControl {
   TColor color = clDefault;
   TBevel bevel = TBevel::bvNone;
   TCursor cursor = TCursor::crDefault;
-  Rect bounds;
 
   // Objects whose signals carry this struct as their data; disconnected before it goes.
   std::vector<GObject*> connected;

@@ -130,6 +130,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->parent = parent != nullptr ? parent : form;
   c->sink = sink;
   c->kind = desc.kind;
+  c->bounds = desc.bounds;
   c->text = desc.caption;
   c->mnemonic = desc.mnemonic;
   S().controls.push_back(std::move(c));

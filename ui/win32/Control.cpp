@@ -138,7 +138,6 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   if (c == nullptr) return nullptr;
   c->kind = desc.kind;
   c->sink = sink;
-  c->bounds = desc.bounds;
   c->form = static_cast<NativeForm*>(form);
   c->parent = parent;
   c->font = win32::Font(desc.font);
@@ -193,9 +192,6 @@ void Destroy(Handle h) {
 
 void SetBounds(Handle h, Rect r) {
   if (!HasWindow(h)) return;
-  // A control moves only when the layer moves it; a form, also when the user does.
-  if (!h->isForm && h->bounds == r) return;
-  h->bounds = r;
   MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
 }
 

@@ -34,9 +34,6 @@ struct ui::NativeControl {
   ui::EventSink* sink = nullptr;
   ui::win32::NativeForm* form = nullptr;  // the form itself for a form
   ui::NativeControl* parent = nullptr;    // the form or a panel; nullptr for a form
-  // Where the layer put it last: a move to the same place, which the layout makes often, would
-  // cost a round of the window's own messages for nothing.
-  ui::Rect bounds;
   HFONT font = nullptr;
   COLORREF textColor = 0;
   bool ownBack = false;  // false: the parent's background shows through
