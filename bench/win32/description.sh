@@ -10,8 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
-# The x86-64 build runs under 64-bit Wine.
-if grep -q '^CMAKE_TOOLCHAIN_FILE.*x86_64' "$build/CMakeCache.txt"; then export WINEARCH=win64; else export WINEARCH=win32; fi
+export WINEARCH=$(wine_arch_of_build "$build")
 limit=${2:-60}
 driver="$build/tests/win32/e2e_driver.exe"
 for f in "$build/autorun.exe" "$driver" "$build/tests/win32/e2e_recorder.exe"; do

@@ -3,8 +3,9 @@
 //   measure <program.exe> <window class> <runs>
 //     prints the median and the fastest of the runs;
 //   measure <first.exe> <window class> <second.exe> <window class> <runs>
-//     starts the two in turn, so that both meet the same state of the machine, and prints the
-//     median of each and the median of the ratios second / first of each pair.
+//     starts the two in turn, each first in every other pair, so that both meet the same state
+//     of the machine, and prints the median of each and the median of the ratios second / first
+//     of each pair.
 #include <windows.h>
 
 #include <algorithm>
@@ -92,12 +93,19 @@ int wmain(int argc, wchar_t** argv) {
   const bool paired = argc == 6;
   std::vector<double> first, second, ratios;
   for (int i = 0; i < runs; ++i) {
-    const double a = StartOnce(argv[1], argv[2]);
-    if (a < 0) return 1;
+    if (!paired) {
+      const double a = StartOnce(argv[1], argv[2]);
+      if (a < 0) return 1;
+      first.push_back(a);
+      continue;
+    }
+    // Each goes first in every other pair, so that neither always meets what the other left.
+    const bool swap = i % 2 == 1;
+    const double x = StartOnce(argv[swap ? 3 : 1], argv[swap ? 4 : 2]);
+    const double y = StartOnce(argv[swap ? 1 : 3], argv[swap ? 2 : 4]);
+    if (x < 0 || y < 0) return 1;
+    const double a = swap ? y : x, b = swap ? x : y;
     first.push_back(a);
-    if (!paired) continue;
-    const double b = StartOnce(argv[3], argv[4]);
-    if (b < 0) return 1;
     second.push_back(b);
     ratios.push_back(b / a);
   }

@@ -10,6 +10,11 @@ wine_arch_here() {
   if /lib/ld-linux.so.2 --help >/dev/null 2>&1; then echo win32; else echo win64; fi
 }
 
+# win64 for a build folder of the x86-64 programs, win32 for one of the 32-bit programs.
+wine_arch_of_build() {
+  if grep -q '^CMAKE_TOOLCHAIN_FILE.*x86_64' "$1/CMakeCache.txt"; then echo win64; else echo win32; fi
+}
+
 # The build preset whose Windows programs run here.
 windows_preset_here() {
   wine_arch_here

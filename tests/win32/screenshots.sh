@@ -6,8 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
-# The x86-64 build runs under 64-bit Wine.
-if grep -q '^CMAKE_TOOLCHAIN_FILE.*x86_64' "$build/CMakeCache.txt"; then export WINEARCH=win64; else export WINEARCH=win32; fi
+export WINEARCH=$(wine_arch_of_build "$build")
 prefix="$build/tests/win32/wineprefix"
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT

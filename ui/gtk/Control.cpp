@@ -55,7 +55,6 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
 void InitControl(NativeControl* c, const ControlDesc& s) {
   c->kind = s.kind;
   c->name = s.name;
-  c->text = s.caption;
   c->font = s.font;
   c->color = s.color;
   c->bevel = s.bevel;
@@ -188,7 +187,6 @@ void SetBounds(Handle h, Rect r) {
 
 void SetText(Handle h, const std::string& utf8, int mnemonic) {
   const std::string text = ValidUtf8(utf8);
-  h->text = text;
   if (h->isForm) {
     gtk_window_set_title(GTK_WINDOW(h->outer), ShownLine(text).c_str());
     return;

@@ -137,14 +137,13 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   f->form = f;
   f->name = desc.name;
   f->sink = sink;
-  f->text = ValidUtf8(desc.caption);
   f->font = desc.font;
   f->color = desc.color;
   f->clientSize = desc.clientSize;
 
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   f->outer = f->inner = w;
-  gtk_window_set_title(GTK_WINDOW(w), ShownLine(f->text).c_str());
+  gtk_window_set_title(GTK_WINDOW(w), ShownLine(ValidUtf8(desc.caption)).c_str());
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
                               std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);

@@ -44,7 +44,6 @@ struct ui::NativeControl {
   // Controls: the widget that fills the wrapper and is sized with it; none for splitters.
   GtkWidget* filler = nullptr;
 
-  std::string text;
   FontDesc font;
   TColor color = clDefault;
   TBevel bevel = TBevel::bvNone;
