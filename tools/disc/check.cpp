@@ -612,8 +612,7 @@ class Checker {
       std::size_t end = high + 1;
       while (end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) ++end;
       const std::string_view sample = rest.substr(high, end - high);
-      std::string garbled;
-      for (char32_t cp : DecodeWindows1252(sample)) encoding::AppendUtf8(garbled, cp);
+      const std::string garbled = encoding::Utf8FromWindows1252(sample);
       Report(lineNo_, static_cast<std::int64_t>(from + high) + 1, Severity::Warning, "utf8-text",
              "UTF-8 text: Windows shows \"", sample, "\" as \"", garbled,
              "\"; save the catalogue as Windows-1252 (ANSI)");

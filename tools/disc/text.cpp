@@ -9,38 +9,11 @@
 namespace disc {
 namespace {
 
-// Length of the valid UTF-8 sequence at p, or 0.
-std::size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp) {
-  const unsigned char c = p[0];
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  std::size_t n;
-  char32_t min;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, min = 0x80, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, min = 0x800, cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, min = 0x10000, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0;
-  return n;
-}
-
 // The code point at p, which moves past it; `utf8` tells how the whole text reads (see Decode).
 char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end, bool utf8) {
   char32_t cp = *p;
   if (cp >= 0x80 && utf8) {
-    p += Utf8Sequence(p, end, cp);
+    p += encoding::Utf8Sequence(p, end, cp);
     return cp;
   }
   ++p;
@@ -65,16 +38,6 @@ void Append(std::string& out, std::string_view text) {
 void Append(std::string& out, std::int64_t number) {
   char digits[24];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
-
-std::u32string DecodeWindows1252(std::string_view bytes) {
-  std::u32string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    out += encoding::FromWindows1252(c);
-  }
-  return out;
 }
 
 std::u32string Decode(std::string_view bytes) {

@@ -16,7 +16,6 @@ void Append(std::string& out, std::int64_t number);
 // Code points of `bytes`: UTF-8 when valid, otherwise Windows-1252 byte by byte (the five bytes it
 // leaves undefined keep their own value, as in ISO 8859-1).
 std::u32string Decode(std::string_view bytes);
-std::u32string DecodeWindows1252(std::string_view bytes);
 
 // A catalogue text for a one-line message, in double quotes: control bytes as \xNN, a double
 // quote as \", and cut after `limit` characters with "...".
