@@ -15,7 +15,7 @@ std::string ValidUtf8(const std::string& text) {
   return out;
 }
 
-std::string ShownLine(const std::string& utf8) {
+std::string ShownLine(std::string utf8) {
   if (utf8.size() <= kLongestShownLine) return utf8;
   std::size_t cut = kLongestShownLine;
   while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;

@@ -67,7 +67,8 @@ RowKey* KeyOf(const std::string& shown) {
   static std::string block;
   block.clear();
   if (ascii) {
-    std::string folded = shown;
+    static std::string folded;  // kept for its room, as `block`
+    folded = shown;
     for (char& ch : folded) ch = g_ascii_tolower(ch);
     AppendCollationKey(block, folded.c_str(), true);
     block += '\0';

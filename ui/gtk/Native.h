@@ -105,7 +105,7 @@ std::string ValidUtf8(const std::string& text);
 // buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
 // few thousand characters of one line; X refuses a window name longer than its largest request.
 inline constexpr std::size_t kLongestShownLine = 64 * 1024;
-std::string ShownLine(const std::string& utf8);
+std::string ShownLine(std::string utf8);
 
 // A caption and the byte index of its Alt letter (-1 for none), as Pango markup with the letter
 // underlined, or as a GTK mnemonic ("_Instalar").
