@@ -202,9 +202,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(nombres[1], LeerLista)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[2], BuscarInstalador)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(nombres[3], BuscarInformacion)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[4], Comprobar, &carpeta)->Unit(benchmark::kMillisecond);
+  // The check reads on one thread and looks up on another: its CPU time is the process's.
+  benchmark::RegisterBenchmark(nombres[4], Comprobar, &carpeta)
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime();
   benchmark::RegisterBenchmark(nombres[5], Comprobar, &carpetaInstalada)
-      ->Unit(benchmark::kMillisecond);
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime();
   TInforme informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   const double memoriaGrande = MemoriaComprobar(carpeta);

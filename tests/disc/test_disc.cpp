@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,8 @@ TEST(Check, FindsRepeatedNamesInALargeTable) {
   const fs::path& folder = temp.Path();
   std::ofstream(folder / "x.exe") << "MZ";
   std::string text = "T\r\n";
-  for (int i = 0; i < kRecords; ++i) text += "N" + std::to_string(i) + "\r\nx.exe\r\nd\r\n-\r\n";
+  for (int i = 0; i < kRecords; ++i)
+    text.append("N").append(std::to_string(i)).append("\r\nx.exe\r\nd\r\n-\r\n");
   text += "n0\r\nx.exe\r\nd\r\n-\r\n";
   text += "n" + std::to_string(kRecords - 1) + "\r\nx.exe\r\nd\r\nFIN\r\n";
   std::ofstream(folder / "info.txt", std::ios::binary) << text;
@@ -172,6 +174,68 @@ TEST(Check, FindsRepeatedNamesInALargeTable) {
   EXPECT_TRUE(findings[1].starts_with(
       "280006 unreachable-name the name \"n69999\" matches \"N69999\" on line 279998 "))
       << findings[1];
+}
+
+// Findings of every kind mixed over enough records that the check hands them over in many
+// batches: they come in line order, and on one line in the order the menu meets the problems.
+TEST(Check, KeepsLineOrderAcrossManyRecords) {
+  namespace fs = std::filesystem;
+  constexpr int kRecords = 20'000;
+  const fixture::TempFolder temp;
+  const fs::path& folder = temp.Path();
+  std::ofstream(folder / "x.exe") << "MZ";
+  std::string text = "T\r\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < kRecords; ++i) {
+    const long long line = 2 + 4LL * i;
+    const auto expect = [&](long long at, const char* code) {
+      expected.push_back(std::to_string(at) + " " + code);
+    };
+    const bool repeat = i > 0 && i % 11 == 0, loneCr = i % 13 == 0, missing = i % 5 == 0,
+               empty = i % 7 == 0;
+    text.append(repeat ? "n0" : "N").append(repeat ? "" : std::to_string(i)).append("\r\n");
+    if (repeat) expect(line, "unreachable-name");
+    text += loneCr ? "./\r" : "";
+    text += missing ? "y.exe\r\n" : "x.exe\r\n";
+    if (loneCr) expect(line + 1, "lone-cr");
+    if (loneCr) expect(line + 1, "installer-path");
+    if (missing) expect(line + 1, "installer-missing");
+    text += empty ? "\r\n" : "d\r\n";
+    if (empty) expect(line + 2, "empty-description");
+    text += i + 1 < kRecords ? "-\r\n" : "FIN\r\n";
+  }
+  std::ofstream(folder / "info.txt", std::ios::binary) << text;
+
+  std::vector<std::string> findings;
+  std::int64_t errors = 0, warnings = 0;
+  const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
+    findings.push_back(std::to_string(f.line) + " " + f.code);
+    ++(f.severity == disc::Severity::Error ? errors : warnings);
+  });
+  EXPECT_EQ(result.programs, kRecords);
+  EXPECT_EQ(findings, expected);
+  EXPECT_EQ(result.errors, errors);
+  EXPECT_EQ(result.warnings, warnings);
+}
+
+// What the report throws, at any finding, ends the check with it.
+TEST(Check, PassesOnWhatTheReportThrows) {
+  namespace fs = std::filesystem;
+  const fixture::TempFolder temp;
+  std::string text = "T\r\n";
+  for (int i = 0; i < 20'000; ++i)
+    text.append("N").append(std::to_string(i)).append("\r\nx.exe\r\nd\r\n-\r\n");
+  std::ofstream(temp.Path() / "info.txt", std::ios::binary) << text;
+  for (const int at : {1, 5'000, 19'999}) {
+    int handed = 0;
+    EXPECT_THROW(disc::Check(temp.Path(),
+                             [&](const disc::Finding&) {
+                               if (++handed == at) throw std::runtime_error("report failed");
+                             }),
+                 std::runtime_error)
+        << at;
+    EXPECT_EQ(handed, at);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,6 +11,17 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// std::thread where the standard library has it: not in MinGW's before GCC 13, with the Win32
+// threading model.
+#include <thread>
+#if defined(_GLIBCXX_HAS_GTHREADS) || defined(_LIBCPP_VERSION)
+#define DISC_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#else
+#define DISC_THREADS 0
+#endif
 
 #include "Archivo.h"
 #include "Lector.h"
@@ -23,15 +35,44 @@ namespace {
 
 using UnidadCatalogo::MismoNombre;
 
-// FNV-1a of a text upper-cased as the menu compares names (a..z only), mixed for its top bits.
+// A hash of a text upper-cased as the menu compares names (a..z only), eight bytes at a time:
+// a name costs a few multiplications rather than one per byte. Its top bits are well mixed.
 std::uint64_t FoldedHash(std::string_view text) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (char c : text) {
-    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    h = (h ^ static_cast<unsigned char>(upper)) * 1099511628211ull;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kMultiplier = 0xff51afd7ed558ccdull;
+  // Each byte of a..z in a word loses its 0x20 bit; the others, high bytes among them, stay.
+  const auto upper = [](std::uint64_t w) {
+    const std::uint64_t low = w & (kOnes * 0x7F);
+    const std::uint64_t fromA = low + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
+    return w ^ ((fromA & ~pastZ & ~w & (kOnes * 0x80)) >> 2);
+  };
+  const auto mix = [&](std::uint64_t h, std::uint64_t w) {
+    h = (h ^ upper(w)) * kMultiplier;
+    return h ^ (h >> 32);
+  };
+  const auto load = [](const char* p, auto word) {
+    std::memcpy(&word, p, sizeof word);
+    return static_cast<std::uint64_t>(word);
+  };
+  std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  std::size_t n = size;
+  for (; n >= 8; p += 8, n -= 8) h = mix(h, load(p, std::uint64_t{}));
+  // The last bytes are read in whole loads, some of them again, rather than one at a time: a
+  // word put together in memory from bytes is slow to read back.
+  if (n > 0 && size >= 8) {
+    h = mix(h, load(p + n - 8, std::uint64_t{}) >> (8 * (8 - n)));
+  } else if (n >= 4) {
+    h = mix(h, load(p, std::uint32_t{}) | load(p + n - 4, std::uint32_t{}) << (8 * (n - 4)));
+  } else if (n > 0) {
+    const auto byte = [&](std::size_t i) {
+      return std::uint64_t{static_cast<unsigned char>(p[i])};
+    };
+    h = mix(h, byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1)));
   }
   h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdull;
+  h *= 0xc4ceb9fe1a85ec53ull;
   return h ^ (h >> 33);
 }
 
@@ -331,13 +372,12 @@ class NameTable {
 
   NameTable() { NewSlots(10); }
 
-  // The hash of `name` for FindOrAdd. Its slot is asked into the cache meanwhile: on a large
+  // The hash of a name for FindOrAdd.
+  static std::uint64_t Hash(std::string_view name) { return FoldedHash(name); }
+
+  // Asks the slot of a name's hash into the cache, for a look-up a little later: on a large
   // catalogue the table is far bigger than the cache, and the wait for it is much of the cost.
-  std::uint64_t Prefetch(std::string_view name) const {
-    const std::uint64_t hash = FoldedHash(name);
-    __builtin_prefetch(&slots_[hash >> shift_]);
-    return hash;
-  }
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash >> shift_]); }
 
   // The earlier name that matches `name`, or nothing after adding it.
   std::optional<Earlier> FindOrAdd(std::string_view name, std::uint64_t hash, std::int64_t line) {
@@ -502,16 +542,310 @@ std::size_t FirstNulOrHighByte(std::string_view text) {
   return std::string_view::npos;
 }
 
+// What the reading makes of a stretch of the catalogue, in line order: findings, and the names
+// and installers that are still to be looked up, each of which may make one more. The reading
+// fills one batch while a Reporter goes through the one before.
+struct Batch {
+  enum class Kind : unsigned char { Finding, Name, Installer };
+  struct Item {
+    Kind kind;
+    Severity severity;
+    const char* code;
+    std::int64_t line;
+    std::int64_t column;
+    // Where the item's text ends in `text`; it starts where the item before ends. A finding's
+    // text is its message, a name's the name, an installer's its path and then its program's
+    // name, which starts at `split`.
+    std::size_t end;
+    std::size_t split;
+  };
+
+  std::vector<Item> items;
+  std::string text;
+
+  // Large enough to be worth handing over.
+  bool Full() const { return items.size() >= 4096 || text.size() >= 64 * 1024; }
+  void Clear() {
+    items.clear();
+    text.clear();
+  }
+};
+
+// Goes through batches in order: looks up each name among the earlier ones and each installer on
+// the disc, and hands every finding over, counting them.
+class Reporter {
+ public:
+  Reporter(const fs::path& folder, const std::function<void(const Finding&)>& report)
+      : files_(folder), report_(report) {}
+
+  void Process(const Batch& batch) {
+    const std::string_view text = batch.text;
+    // The names' hashes first, so that each name's slot is asked for a few names ahead of its
+    // look-up.
+    hashes_.clear();
+    std::size_t start = 0;
+    for (const Batch::Item& item : batch.items) {
+      if (item.kind == Batch::Kind::Name) {
+        hashes_.push_back(NameTable::Hash(text.substr(start, item.end - start)));
+      }
+      start = item.end;
+    }
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < kAhead && i < hashes_.size(); ++i) names_.Prefetch(hashes_[i]);
+    std::size_t name = 0;
+    start = 0;
+    for (const Batch::Item& item : batch.items) {
+      const std::string_view itemText = text.substr(start, item.end - start);
+      switch (item.kind) {
+        case Batch::Kind::Finding:
+          Hand(Finding{item.line, item.column, item.severity, item.code, itemText});
+          break;
+        case Batch::Kind::Name:
+          if (name + kAhead < hashes_.size()) names_.Prefetch(hashes_[name + kAhead]);
+          CheckName(item.line, itemText, hashes_[name++]);
+          break;
+        case Batch::Kind::Installer:
+          CheckInstaller(item.line, itemText.substr(0, item.split - start),
+                         itemText.substr(item.split - start));
+          break;
+      }
+      start = item.end;
+    }
+  }
+
+  std::int64_t errors() const { return errors_; }
+  std::int64_t warnings() const { return warnings_; }
+
+ private:
+  // Hands over a finding whose message is `parts` end to end, made in a buffer kept for the next.
+  template <typename... Parts>
+  void Report(std::int64_t line, std::int64_t column, Severity severity, const char* code,
+              const Parts&... parts) {
+    message_.clear();
+    (Append(message_, parts), ...);
+    Hand(Finding{line, column, severity, code, message_});
+  }
+
+  void Hand(const Finding& finding) {
+    ++(finding.severity == Severity::Error ? errors_ : warnings_);
+    report_(finding);
+  }
+
+  void CheckName(std::int64_t line, std::string_view name, std::uint64_t hash) {
+    const auto earlier = names_.FindOrAdd(name, hash, line);
+    if (!earlier) return;
+    Report(line, 0, Severity::Warning, "unreachable-name", "the name ", Quoted{name}, " matches ",
+           Quoted{earlier->text}, " on line ", earlier->line,
+           " in the menu's comparison (letters a-z in either case): both are listed, but both "
+           "install and describe the program of line ",
+           earlier->line, "; give this one a name of its own");
+  }
+
+  void CheckInstaller(std::int64_t line, std::string_view path, std::string_view name) {
+    if (path.empty()) {
+      Report(line, 0, Severity::Error, "installer-empty", "the installer line of ", Quoted{name},
+             " is empty: Install opens the disc's folder instead; write the path of its "
+             "installer, relative to the disc");
+      return;
+    }
+    const auto column = [](std::size_t i) { return static_cast<std::int64_t>(i) + 1; };
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (drive) {
+      Report(line, 1, Severity::Warning, "installer-path", "installer ", Quoted{path},
+             " names a drive: the menu puts the disc's folder in front of it, and the path "
+             "leads nowhere; write it relative to the disc");
+    } else if (path[0] == '\\') {
+      Report(line, 1, Severity::Warning, "installer-path", "installer ", Quoted{path},
+             " starts with \"\\\": the menu puts the disc's folder in front of it, doubling the "
+             "separator; write it without the leading \"\\\"");
+    }
+    for (std::size_t start = 0, i = 0; i <= path.size(); ++i) {
+      if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
+      if (path.substr(start, i - start) == "..") {
+        Report(line, column(start), Severity::Warning, "installer-path", "installer ", Quoted{path},
+               " goes up with \"..\": it leaves the disc's folder and finds whatever lies "
+               "beside the disc, if anything; keep the installer on the disc");
+        break;
+      }
+      start = i + 1;
+    }
+    if (const auto slash = path.find('/'); slash != std::string_view::npos) {
+      Report(line, column(slash), Severity::Warning, "installer-path", "installer ", Quoted{path},
+             " has \"/\" between folders: Windows's shell may refuse it; write \"\\\" between "
+             "folders");
+    }
+    const DiscFiles::Lookup found = files_.Find(path);
+    const std::string_view space =
+        path.back() == ' ' || path.back() == '\t' ? " (the line ends in a space)" : "";
+    switch (found.kind) {
+      case DiscFiles::Kind::Missing:
+      case DiscFiles::Kind::Other:
+        Report(line, 0, Severity::Error, "installer-missing", "installer ", Quoted{path}, space,
+               " is not on the disc: Install on ", Quoted{name},
+               " fails with the system's \"not found\" message; put the file there or correct "
+               "the path");
+        return;
+      case DiscFiles::Kind::Folder:
+        Report(line, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
+               " is a folder: Install on ", Quoted{name},
+               " opens the folder instead of installing; name the file to open inside it");
+        return;
+      case DiscFiles::Kind::File:
+        break;
+    }
+    if (found.encodingDiffers) {
+      Report(line, 0, Severity::Warning, "installer-encoding", "installer ", Quoted{path},
+             " matches a name on the disc only in another encoding (the catalogue's "
+             "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
+             "ASCII letters in file names");
+    } else if (found.caseDiffers) {
+      Report(line, 0, Severity::Warning, "installer-case", "installer ", Quoted{path}, " is spelt ",
+             Quoted{found.onDisc},
+             " on the disc: Windows finds it, a Linux mount does not; write the path as the "
+             "disc spells it");
+    }
+  }
+
+  DiscFiles files_;
+  const std::function<void(const Finding&)>& report_;
+  NameTable names_;
+  std::vector<std::uint64_t> hashes_;  // of the names in the batch, in order
+  std::string message_;
+  std::int64_t errors_ = 0;
+  std::int64_t warnings_ = 0;
+};
+
+// The reporter could not go on: what it threw is thrown again when the check finishes.
+struct ReporterStopped {};
+
+// Hands batches to a Reporter. Once a catalogue has filled one batch, the reporter works on a
+// thread of its own, beside the reading, with one batch waiting between the two: findings still
+// come in order, one at a time, all before Finish returns. Where the platform has no threads,
+// and for a catalogue of one batch, the reporter works on the caller's.
+class Pipeline {
+ public:
+  explicit Pipeline(Reporter& reporter) : reporter_(reporter) {}
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+#if DISC_THREADS
+  ~Pipeline() {
+    Stop();
+  }
+
+  // Hands `batch` over and leaves it empty, waiting while the one before waits its turn.
+  void Hand(Batch& batch) {
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !waiting_ || error_; });
+      if (error_) throw ReporterStopped{};
+      std::swap(batch, waiting_batch_);
+      waiting_ = true;
+    }
+    changed_.notify_all();
+    batch.Clear();
+  }
+
+  // The last batch; then every finding has been handed over.
+  void Finish(Batch& batch) {
+    if (!worker_.joinable()) {
+      reporter_.Process(batch);
+      return;
+    }
+    if (!error_) {
+      try {
+        Hand(batch);
+      } catch (const ReporterStopped&) {
+      }
+    }
+    Stop();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void Work() {
+    Batch batch;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_ || done_; });
+        if (!waiting_) return;
+        std::swap(batch, waiting_batch_);
+        waiting_ = false;
+      }
+      changed_.notify_all();
+      try {
+        reporter_.Process(batch);
+      } catch (...) {
+        {
+          std::lock_guard lock(mutex_);
+          error_ = std::current_exception();
+        }
+        changed_.notify_all();
+        return;
+      }
+      batch.Clear();
+    }
+  }
+
+  // Lets the reporter end once it has gone through the batch waiting, and waits for it.
+  void Stop() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Batch waiting_batch_;
+  bool waiting_ = false;  // waiting_batch_ holds a batch the reporter has not taken
+  bool done_ = false;     // no batch will follow
+  std::exception_ptr error_;
+#else
+  void Hand(Batch& batch) {
+    reporter_.Process(batch);
+    batch.Clear();
+  }
+  void Finish(Batch& batch) {
+    reporter_.Process(batch);
+  }
+#endif
+
+ private:
+  Reporter& reporter_;
+};
+
 class Checker {
  public:
   Checker(const fs::path& folder, const std::function<void(const Finding&)>& report)
-      : folder_(folder), report_(report), files_(folder) {}
+      : folder_(folder), reporter_(folder, report), pipeline_(reporter_) {}
 
   CheckResult Run() {
-    std::error_code ec;
-    if (!fs::is_directory(folder_, ec)) {
-      throw CheckFailure("no such folder: " + DisplayName(folder_));
+    std::optional<std::string> failure;
+    try {
+      failure = CheckFolder();
+    } catch (const ReporterStopped&) {
+      // Finish throws what stopped it.
     }
+    pipeline_.Finish(batch_);
+    if (failure) throw CheckFailure(*failure);
+    result_.errors = reporter_.errors();
+    result_.warnings = reporter_.warnings();
+    return result_;
+  }
+
+ private:
+  // Checks the folder and its catalogue; what stopped the check, if anything did.
+  std::optional<std::string> CheckFolder() {
+    std::error_code ec;
+    if (!fs::is_directory(folder_, ec)) return "no such folder: " + DisplayName(folder_);
     const fs::path catalogue = folder_ / "info.txt";
     const fs::file_status status = fs::status(catalogue, ec);
     if (!fs::exists(status)) {
@@ -526,52 +860,32 @@ class Checker {
              "no info.txt in the folder: the menu says \"No existe el fichero de informaci\u00f3n\""
              " and ends; write the catalogue there",
              hint);
-      return result_;
+      return std::nullopt;
     }
     if (!fs::is_regular_file(status)) {
       Report(0, 0, Severity::Error, "catalogue-not-file",
              "info.txt is not a file: the menu says \"No existe el fichero de informaci\u00f3n\" "
              "and ends; put the catalogue there as a plain file");
-      return result_;
+      return std::nullopt;
     }
     UnidadCatalogo::TRuta carpeta = folder_.native();
     carpeta += fs::path::preferred_separator;
     int error = 0;
     auto archivo = UnidadCatalogo::abrirCatalogo(UnidadCatalogo::RutaCatalogo(carpeta), error);
-    if (!archivo) throw CheckFailure(CannotRead(catalogue, error));
+    if (!archivo) return CannotRead(catalogue, error);
     lector_.emplace(std::move(archivo));
     ReadCatalogue();
-    if (const auto& failed = lector_->Error())
-      throw CheckFailure(CannotRead(catalogue, failed->Code()));
-    return result_;
+    if (const auto& failed = lector_->Error()) return CannotRead(catalogue, failed->Code());
+    return std::nullopt;
   }
 
- private:
-  // Hands over a finding whose message is `parts` end to end, made in a buffer kept for the next;
-  // or keeps it for ReportHeld while holding_.
+  // Puts a finding whose message is `parts` end to end in the batch.
   template <typename... Parts>
   void Report(std::int64_t line, std::int64_t column, Severity severity, const char* code,
               const Parts&... parts) {
-    ++(severity == Severity::Error ? result_.errors : result_.warnings);
-    if (holding_) {
-      (Append(heldText_, parts), ...);
-      held_.push_back({Finding{line, column, severity, code, {}}, heldText_.size()});
-      return;
-    }
-    message_.clear();
-    (Append(message_, parts), ...);
-    report_(Finding{line, column, severity, code, message_});
-  }
-
-  void ReportHeld() {
-    std::size_t start = 0;
-    for (auto& [finding, end] : held_) {
-      finding.message = std::string_view(heldText_).substr(start, end - start);
-      report_(finding);
-      start = end;
-    }
-    held_.clear();
-    heldText_.clear();
+    (Append(batch_.text, parts), ...);
+    batch_.items.push_back(
+        {Batch::Kind::Finding, severity, code, line, column, batch_.text.size(), 0});
   }
 
   static std::string CannotRead(const fs::path& catalogue, int error) {
@@ -662,14 +976,12 @@ class Checker {
       const std::int64_t nameLine = lineNo_;
       name_ = line_;
       ++result_.programs;
-      // The name is compared with the earlier ones once the rest of its record is read, by when
-      // its place in the table has come into the cache; the record's findings wait till then.
-      const std::uint64_t hash = names_.Prefetch(name_);
-      holding_ = true;
+      // The name is compared with the earlier ones before the record's other findings.
+      batch_.text += name_;
+      batch_.items.push_back(
+          {Batch::Kind::Name, Severity::Warning, "", nameLine, 0, batch_.text.size(), 0});
       const RecordEnd end = ReadRecord(nameLine, lookalikeLast);
-      holding_ = false;
-      CheckName(nameLine, hash);
-      ReportHeld();
+      if (batch_.Full()) pipeline_.Hand(batch_);
       if (end == RecordEnd::Fin) break;
       if (end == RecordEnd::FileEnd) return;
     }
@@ -728,100 +1040,24 @@ class Checker {
            "last program's separator");
   }
 
-  void CheckName(std::int64_t line, std::uint64_t hash) {
-    const auto earlier = names_.FindOrAdd(name_, hash, line);
-    if (!earlier) return;
-    Report(line, 0, Severity::Warning, "unreachable-name", "the name ", Quoted{name_}, " matches ",
-           Quoted{earlier->text}, " on line ", earlier->line,
-           " in the menu's comparison (letters a-z in either case): both are listed, but both "
-           "install and describe the program of line ",
-           earlier->line, "; give this one a name of its own");
-  }
-
+  // Whether the installer is on the disc, and whether its path leads there, is for the
+  // reporter to find.
   void CheckInstaller() {
-    const std::string_view path = line_;
-    if (path.empty()) {
-      Report(lineNo_, 0, Severity::Error, "installer-empty", "the installer line of ",
-             Quoted{name_},
-             " is empty: Install opens the disc's folder instead; write the path of its "
-             "installer, relative to the disc");
-      return;
-    }
-    const auto column = [](std::size_t i) { return static_cast<std::int64_t>(i) + 1; };
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (drive) {
-      Report(lineNo_, 1, Severity::Warning, "installer-path", "installer ", Quoted{path},
-             " names a drive: the menu puts the disc's folder in front of it, and the path "
-             "leads nowhere; write it relative to the disc");
-    } else if (path[0] == '\\') {
-      Report(lineNo_, 1, Severity::Warning, "installer-path", "installer ", Quoted{path},
-             " starts with \"\\\": the menu puts the disc's folder in front of it, doubling the "
-             "separator; write it without the leading \"\\\"");
-    }
-    for (std::size_t start = 0, i = 0; i <= path.size(); ++i) {
-      if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-      if (path.substr(start, i - start) == "..") {
-        Report(lineNo_, column(start), Severity::Warning, "installer-path", "installer ",
-               Quoted{path},
-               " goes up with \"..\": it leaves the disc's folder and finds whatever lies "
-               "beside the disc, if anything; keep the installer on the disc");
-        break;
-      }
-      start = i + 1;
-    }
-    if (const auto slash = path.find('/'); slash != std::string_view::npos) {
-      Report(lineNo_, column(slash), Severity::Warning, "installer-path", "installer ",
-             Quoted{path},
-             " has \"/\" between folders: Windows's shell may refuse it; write \"\\\" between "
-             "folders");
-    }
-    const DiscFiles::Lookup found = files_.Find(path);
-    const std::string_view space =
-        path.back() == ' ' || path.back() == '\t' ? " (the line ends in a space)" : "";
-    switch (found.kind) {
-      case DiscFiles::Kind::Missing:
-      case DiscFiles::Kind::Other:
-        Report(lineNo_, 0, Severity::Error, "installer-missing", "installer ", Quoted{path}, space,
-               " is not on the disc: Install on ", Quoted{name_},
-               " fails with the system's \"not found\" message; put the file there or correct "
-               "the path");
-        return;
-      case DiscFiles::Kind::Folder:
-        Report(lineNo_, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
-               " is a folder: Install on ", Quoted{name_},
-               " opens the folder instead of installing; name the file to open inside it");
-        return;
-      case DiscFiles::Kind::File:
-        break;
-    }
-    if (found.encodingDiffers) {
-      Report(lineNo_, 0, Severity::Warning, "installer-encoding", "installer ", Quoted{path},
-             " matches a name on the disc only in another encoding (the catalogue's "
-             "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
-             "ASCII letters in file names");
-    } else if (found.caseDiffers) {
-      Report(lineNo_, 0, Severity::Warning, "installer-case", "installer ", Quoted{path},
-             " is spelt ", Quoted{found.onDisc},
-             " on the disc: Windows finds it, a Linux mount does not; write the path as the "
-             "disc spells it");
-    }
+    batch_.text.append(line_).append(name_);
+    batch_.items.push_back({Batch::Kind::Installer, Severity::Error, "", lineNo_, 0,
+                            batch_.text.size(), batch_.text.size() - name_.size()});
   }
 
   fs::path folder_;
-  const std::function<void(const Finding&)>& report_;
-  DiscFiles files_;
+  Reporter reporter_;
+  Pipeline pipeline_;
+  Batch batch_;  // what the reading has made since the last hand-over
   std::optional<UnidadCatalogo::TLector> lector_;
   std::string_view line_;  // the line read last; until the next read
   std::string copy_;       // where the reader puts a line it cannot hand over as it stands
   UnidadCatalogo::TDetalleLinea detail_;
   std::int64_t lineNo_ = 0;
-  NameTable names_;
   std::string name_;
-  std::string message_;
-  bool holding_ = false;
-  std::vector<std::pair<Finding, std::size_t>> held_;  // and where each one's message ends
-  std::string heldText_;                               // their messages end to end
   CheckResult result_;
 };
 

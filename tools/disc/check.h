@@ -35,8 +35,10 @@ class CheckFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Checks `folder`'s catalogue against the folder, handing each finding over in line order as it
-// is found. Memory grows with the longest line and the names, not with the file.
+// Checks `folder`'s catalogue against the folder, handing each finding over in line order.
+// `report` may be called on a thread of its own, never two calls at once, and every call ends
+// before Check returns; what it throws, Check throws. Memory grows with the longest line and the
+// names, not with the file.
 CheckResult Check(const std::filesystem::path& folder,
                   const std::function<void(const Finding&)>& report);
 
