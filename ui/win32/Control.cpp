@@ -7,21 +7,6 @@ namespace {
 
 constexpr wchar_t kControlProp[] = L"AutoRun.Control";
 
-// Standard controls are subclassed for the cursor; the rest of their behaviour stays native.
-LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
-  auto* c = reinterpret_cast<NativeControl*>(ref);
-  switch (msg) {
-    case WM_SETCURSOR:
-      if (SetOwnCursor(c, lp)) return TRUE;
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(h, ControlProc, id);
-      Detach(c);
-      break;
-  }
-  return DefSubclassProc(h, msg, wp, lp);
-}
-
 bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
   for (; c != nullptr; c = c->parent) {
     if (c == ancestor) return true;
@@ -68,12 +53,6 @@ WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor
   return wc;
 }
 
-bool SetOwnCursor(const NativeControl* c, LPARAM lp) {
-  if (c->cursor == nullptr || LOWORD(lp) != HTCLIENT) return false;
-  SetCursor(c->cursor);
-  return true;
-}
-
 NativeControl* FromHwnd(HWND hwnd) {
   return static_cast<NativeControl*>(GetPropW(hwnd, kControlProp));
 }
@@ -97,6 +76,15 @@ HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWOR
 }
 
 bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_SETCURSOR) {
+    // A window asks its parent for the cursor before it sets its own (DefWindowProc), and itself
+    // last: the parent sets the cursor of a child of ours, or its own.
+    const NativeControl* c = FromHwnd(reinterpret_cast<HWND>(wp));
+    if (c == nullptr || c->cursor == nullptr || LOWORD(lp) != HTCLIENT) return false;
+    SetCursor(c->cursor);
+    result = TRUE;
+    return true;
+  }
   switch (msg) {
     case kRedrawList:
     case WM_COMMAND:
@@ -146,12 +134,8 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->backColor = ColorRef(desc.color);
   if (desc.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
   if (desc.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
-  // Standard controls are subclassed only for a cursor of their own: under Wine a subclassed
-  // control takes four times as long over every message (a list box over each of its entries).
-  const bool ownClass = desc.kind == ControlKind::Panel || desc.kind == ControlKind::Splitter;
-  if (!ownClass && c->cursor != nullptr) {
-    SetWindowSubclass(c->hwnd, ControlProc, 1, reinterpret_cast<DWORD_PTR>(c));
-  }
+  // A cursor of its own is set by the parent (RouteParentMessage): standard controls are not
+  // subclassed for it, which under Wine would make every message to them several times slower.
   Attach(c, c->hwnd);
   SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
   if (!desc.hint.empty()) AddTooltip(c, desc.hint);

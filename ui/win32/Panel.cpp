@@ -54,9 +54,6 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       result = DefWindowProcW(h, msg, wp, lp);
       InvalidateRect(h, nullptr, TRUE);
       return result;
-    case WM_SETCURSOR:
-      if (SetOwnCursor(c, lp)) return TRUE;
-      break;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }

@@ -108,13 +108,13 @@ HWND CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWOR
                  HWND parent, const Rect& bounds, bool standard);
 // A window class of ours, ready to register: its procedure and cursor (nullptr for none).
 WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor);
-// WM_SETCURSOR over a control with a cursor of its own: sets it and returns true.
-bool SetOwnCursor(const NativeControl* c, LPARAM lp);
 // Fills a window's client area with its background colour.
 void FillBackground(HDC dc, const RECT& rc, const NativeControl* c);
 
 // WM_COMMAND and WM_CTLCOLOR* reach the parent (a form or a panel): hand them to the child they
-// are about. Returns true when the message was handled, with its result.
+// are about. WM_SETCURSOR reaches it too, for itself or a child: sets the cursor of the control
+// under the mouse where it has one of its own. Returns true when the message was handled, with
+// its result.
 bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
 // The application window: hidden from sight but not from the task bar, it carries the
