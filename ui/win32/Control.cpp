@@ -1,11 +1,17 @@
 // What every control shares: creation, the cursor of its own, colours, placement, focus and
 // destruction, and the routing of the notifications its parent receives back to it.
+#include <utility>
+#include <vector>
+
 #include "Win32.h"
 
 namespace ui::win32 {
 namespace {
 
-constexpr wchar_t kControlProp[] = L"AutoRun.Control";
+// Each window of ours with its record. A window property would tell the same, but under Wine
+// each look-up of one is a round trip to the server, and nearly every message to our windows
+// looks a record up. There are a few dozen at most: a search through them is quicker than a hash.
+std::vector<std::pair<HWND, NativeControl*>> records;
 
 bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
   for (; c != nullptr; c = c->parent) {
@@ -54,16 +60,20 @@ WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor
 }
 
 NativeControl* FromHwnd(HWND hwnd) {
-  return static_cast<NativeControl*>(GetPropW(hwnd, kControlProp));
+  if (hwnd == nullptr) return nullptr;
+  for (const auto& [h, c] : records) {
+    if (h == hwnd) return c;
+  }
+  return nullptr;
 }
 
 void Attach(NativeControl* c, HWND hwnd) {
   c->hwnd = hwnd;
-  SetPropW(hwnd, kControlProp, c);
+  records.emplace_back(hwnd, c);
 }
 
 void Detach(NativeControl* c) {
-  if (c->hwnd != nullptr) RemovePropW(c->hwnd, kControlProp);
+  std::erase_if(records, [c](const auto& r) { return r.second == c; });
   c->hwnd = nullptr;
 }
 
@@ -151,8 +161,12 @@ void Destroy(Handle h) {
     for (NativeControl* c : form->controls) c->sink = nullptr;
     // The controls' windows and the form's tool tips go with the form's window.
     if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
-    for (NativeControl* c : form->controls) delete c;
+    for (NativeControl* c : form->controls) {
+      Detach(c);
+      delete c;
+    }
     if (form == mainForm) mainForm = nullptr;
+    Detach(form);
     delete form;
     return;
   }
@@ -164,13 +178,14 @@ void Destroy(Handle h) {
   RemoveTooltip(h);
   if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
   for (NativeControl* c : form->controls) {
-    if (c != h && IsInside(c, h)) c->hwnd = nullptr;
+    if (c != h && IsInside(c, h)) Detach(c);
   }
   // Its children now hang from its parent, so that no record points to a deleted one.
   for (NativeControl* c : form->controls) {
     if (c->parent == h) c->parent = h->parent;
   }
   std::erase(form->controls, h);
+  Detach(h);
   delete h;
 }
 

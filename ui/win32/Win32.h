@@ -100,7 +100,7 @@ inline bool HasWindow(const NativeControl* c) {
   return c != nullptr && c->hwnd != nullptr;
 }
 void Attach(NativeControl* c, HWND hwnd);
-// The window is being destroyed: the record no longer refers to it.
+// The window is gone or going: the record no longer refers to it, nor is found from it.
 void Detach(NativeControl* c);
 // A child window of one of our classes, or a standard control (which gets an id of its own), in
 // its place in `parent`.
