@@ -147,23 +147,35 @@ TEST(Check, FindsNamesAndFilesAmongThousands) {
   EXPECT_EQ(findings, expected);
 }
 
+// A disc folder with one installer, x.exe, and the text of its catalogue, written by Write.
+struct DiscWithX {
+  fixture::TempFolder temp;
+  std::string text = "T\r\n";
+
+  DiscWithX() { std::ofstream(Folder() / "x.exe") << "MZ"; }
+  const std::filesystem::path& Folder() const { return temp.Path(); }
+  // Adds `count` records named N0, N1, ... that install `installer`.
+  void AddNumbered(int count, const std::string& installer = "x.exe") {
+    for (int i = 0; i < count; ++i) {
+      text.append("N").append(std::to_string(i)).append("\r\n").append(installer);
+      text.append("\r\nd\r\n-\r\n");
+    }
+  }
+  void Write() const { std::ofstream(Folder() / "info.txt", std::ios::binary) << text; }
+};
+
 // Enough names for the names' table to outgrow a huge page (more than 65,536), and names that
 // repeat the first and the last of them at the end.
 TEST(Check, FindsRepeatedNamesInALargeTable) {
-  namespace fs = std::filesystem;
   constexpr int kRecords = 70'000;
-  const fixture::TempFolder temp;
-  const fs::path& folder = temp.Path();
-  std::ofstream(folder / "x.exe") << "MZ";
-  std::string text = "T\r\n";
-  for (int i = 0; i < kRecords; ++i)
-    text.append("N").append(std::to_string(i)).append("\r\nx.exe\r\nd\r\n-\r\n");
-  text += "n0\r\nx.exe\r\nd\r\n-\r\n";
-  text += "n" + std::to_string(kRecords - 1) + "\r\nx.exe\r\nd\r\nFIN\r\n";
-  std::ofstream(folder / "info.txt", std::ios::binary) << text;
+  DiscWithX disc;
+  disc.AddNumbered(kRecords);
+  disc.text += "n0\r\nx.exe\r\nd\r\n-\r\n";
+  disc.text += "n" + std::to_string(kRecords - 1) + "\r\nx.exe\r\nd\r\nFIN\r\n";
+  disc.Write();
 
   std::vector<std::string> findings;
-  const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
+  const disc::CheckResult result = disc::Check(disc.Folder(), [&](const disc::Finding& f) {
     findings.push_back(std::to_string(f.line) + " " + f.code + " " + std::string(f.message));
   });
   EXPECT_EQ(result.programs, kRecords + 2);
@@ -179,12 +191,9 @@ TEST(Check, FindsRepeatedNamesInALargeTable) {
 // Findings of every kind mixed over enough records that the check hands them over in many
 // batches: they come in line order, and on one line in the order the menu meets the problems.
 TEST(Check, KeepsLineOrderAcrossManyRecords) {
-  namespace fs = std::filesystem;
   constexpr int kRecords = 20'000;
-  const fixture::TempFolder temp;
-  const fs::path& folder = temp.Path();
-  std::ofstream(folder / "x.exe") << "MZ";
-  std::string text = "T\r\n";
+  DiscWithX disc;
+  std::string& text = disc.text;
   std::vector<std::string> expected;
   for (int i = 0; i < kRecords; ++i) {
     const long long line = 2 + 4LL * i;
@@ -204,11 +213,11 @@ TEST(Check, KeepsLineOrderAcrossManyRecords) {
     if (empty) expect(line + 2, "empty-description");
     text += i + 1 < kRecords ? "-\r\n" : "FIN\r\n";
   }
-  std::ofstream(folder / "info.txt", std::ios::binary) << text;
+  disc.Write();
 
   std::vector<std::string> findings;
   std::int64_t errors = 0, warnings = 0;
-  const disc::CheckResult result = disc::Check(folder, [&](const disc::Finding& f) {
+  const disc::CheckResult result = disc::Check(disc.Folder(), [&](const disc::Finding& f) {
     findings.push_back(std::to_string(f.line) + " " + f.code);
     ++(f.severity == disc::Severity::Error ? errors : warnings);
   });
@@ -220,15 +229,12 @@ TEST(Check, KeepsLineOrderAcrossManyRecords) {
 
 // What the report throws, at any finding, ends the check with it.
 TEST(Check, PassesOnWhatTheReportThrows) {
-  namespace fs = std::filesystem;
-  const fixture::TempFolder temp;
-  std::string text = "T\r\n";
-  for (int i = 0; i < 20'000; ++i)
-    text.append("N").append(std::to_string(i)).append("\r\nx.exe\r\nd\r\n-\r\n");
-  std::ofstream(temp.Path() / "info.txt", std::ios::binary) << text;
+  DiscWithX disc;
+  disc.AddNumbered(20'000, "y.exe");  // each one a finding
+  disc.Write();
   for (const int at : {1, 5'000, 19'999}) {
     int handed = 0;
-    EXPECT_THROW(disc::Check(temp.Path(),
+    EXPECT_THROW(disc::Check(disc.Folder(),
                              [&](const disc::Finding&) {
                                if (++handed == at) throw std::runtime_error("report failed");
                              }),
