@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -498,12 +499,19 @@ bool IsBlank(std::string_view text) {
 
 // "FIN " and " FIN", "Fin." and "FINAL": meant as the end, read as "another program follows".
 bool LooksLikeFin(std::string_view line) {
-  auto ignorable = [](char c) {
-    return c == ' ' || c == '\t' || (c > ' ' && c < '0') || (c > '9' && c < 'A') ||
-           (c > 'Z' && c < 'a') || (c > 'z' && c < 127);
-  };
+  // Spaces, tabs and the punctuation of ASCII; a table, as every separator line goes through it.
+  static constexpr auto kIgnorable = [] {
+    std::array<bool, 256> ignorable{};
+    for (int c = 0; c < 127; ++c) {
+      ignorable[c] = c == ' ' || c == '\t' || (c > ' ' && c < '0') || (c > '9' && c < 'A') ||
+                     (c > 'Z' && c < 'a') || c > 'z';
+    }
+    return ignorable;
+  }();
+  const auto ignorable = [](char c) { return kIgnorable[static_cast<unsigned char>(c)]; };
   while (!line.empty() && ignorable(line.front())) line.remove_prefix(1);
-  while (!line.empty() && ignorable(line.back())) line.remove_suffix(1);
+  if (line.size() < 3 || (line.front() != 'F' && line.front() != 'f')) return false;
+  while (ignorable(line.back())) line.remove_suffix(1);
   return line.size() >= 3 && MismoNombre(line.substr(0, 3), "FIN");
 }
 
