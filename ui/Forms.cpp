@@ -50,6 +50,7 @@ void TForm::CreateHandle() {
   s.font = Font;
   s.borderIcons = Icons;
   s.iconId = IconId;
+  s.centred = Position == TPosition::poScreenCenter && !shownOnce_;
   // The other forms stay above the main window.
   TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
   if (main != nullptr && main != this) s.owner = main->NativeHandle();

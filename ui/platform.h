@@ -111,6 +111,7 @@ struct FormDesc {
   BorderIcons borderIcons = BorderIcons::All;
   int iconId = 0;          // resource id of the window icon; 0 for the application's
   Handle owner = nullptr;  // the form this one stays above; nullptr for the main window
+  bool centred = false;    // to be shown first in the middle of the screen (ShowForm's centre)
 };
 
 struct MenuItemDesc {

@@ -99,6 +99,23 @@ namespace ui::platform {
 
 using namespace ui::win32;
 
+namespace {
+
+// Where a window of this size stands in the middle of the work area of the screen that `h` is on,
+// or of the main screen before there is a window.
+POINT CentredOnScreen(HWND h, int width, int height) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(h != nullptr ? MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY)
+                               : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                  &mi);
+  const RECT& work = mi.rcWork;
+  return {work.left + ((work.right - work.left) - width) / 2,
+          work.top + ((work.bottom - work.top) - height) / 2};
+}
+
+}  // namespace
+
 Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto* f = new NativeForm;
   f->isForm = true;
@@ -118,10 +135,13 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   const int iconId = desc.iconId != 0 ? desc.iconId : kApplicationIcon;
   static const int classIcon = RegisterFormClass(iconId);
   if (applicationWindow == nullptr) CreateApplicationWindow();
-  HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, CW_USEDEFAULT,
-                           CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top,
-                           HasWindow(desc.owner) ? desc.owner->hwnd : applicationWindow, nullptr,
-                           instance, nullptr);
+  const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+  // A form to be shown centred is made there, rather than moved there when it is shown.
+  const POINT at =
+      desc.centred ? CentredOnScreen(nullptr, width, height) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+  HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, at.x, at.y, width,
+                           height, HasWindow(desc.owner) ? desc.owner->hwnd : applicationWindow,
+                           nullptr, instance, nullptr);
   if (h == nullptr) {
     delete f;
     return nullptr;
@@ -136,15 +156,13 @@ void ShowForm(Handle handle, bool centre) {
   if (!HasWindow(handle)) return;
   HWND h = handle->hwnd;
   if (centre) {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    GetMonitorInfoW(MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY), &mi);
     RECT rc{};
     GetWindowRect(h, &rc);
-    const RECT& work = mi.rcWork;
-    const int x = work.left + ((work.right - work.left) - (rc.right - rc.left)) / 2;
-    const int y = work.top + ((work.bottom - work.top) - (rc.bottom - rc.top)) / 2;
-    SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = CentredOnScreen(h, rc.right - rc.left, rc.bottom - rc.top);
+    // A form made centred is there already: moving a window costs a round of messages.
+    if (at.x != rc.left || at.y != rc.top) {
+      SetWindowPos(h, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt. Set
   // while the window is still hidden, its controls are drawn once, already so.
