@@ -25,21 +25,30 @@ namespace fs = std::filesystem;
 namespace {
 
 // A disc folder made once: an installer at the top, one in a folder, a folder, a file whose name
-// differs from a likely catalogue line only in letter case, and one with a non-ASCII name.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
+// differs from a likely catalogue line only in letter case, and one with a non-ASCII name. It is
+// removed when the program ends.
+struct DiscFolder {
+  fs::path path;
+
+  DiscFolder() {
     char pattern[] = "/tmp/autorun-fuzz-check-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
-    const fs::path f = pattern;
-    fs::create_directories(f / "Docs");
-    fs::create_directories(f / "Instalar");
+    path = pattern;
+    fs::create_directories(path / "Docs");
+    fs::create_directories(path / "Instalar");
     for (const char* name : {"setup.exe", "Docs/guia.html", "Setup.EXE", "Programa\xC3\xA9.exe"}) {
-      std::ofstream(f / name, std::ios::binary) << "MZ";
+      std::ofstream(path / name, std::ios::binary) << "MZ";
     }
-    std::atexit([] { fs::remove_all(folder); });
-    return f;
-  }();
-  return folder;
+  }
+  ~DiscFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& Folder() {
+  static const DiscFolder folder;
+  return folder.path;
 }
 
 [[noreturn]] void Fail(const char* what) {
