@@ -551,8 +551,9 @@ std::size_t FirstNulOrHighByte(std::string_view text) {
 }
 
 // What the reading makes of a stretch of the catalogue, in line order: findings, and the names
-// and installers that are still to be looked up, each of which may make one more. The reading
-// fills one batch while a Reporter goes through the one before.
+// and installers that are still to be looked up, each of which may make one more. A record's
+// name and installer are in the same batch, the name first. The reading fills one batch while a
+// Reporter goes through the one before.
 struct Batch {
   enum class Kind : unsigned char { Finding, Name, Installer };
   struct Item {
@@ -562,10 +563,8 @@ struct Batch {
     std::int64_t line;
     std::int64_t column;
     // Where the item's text ends in `text`; it starts where the item before ends. A finding's
-    // text is its message, a name's the name, an installer's its path and then its program's
-    // name, which starts at `split`.
+    // text is its message, a name's the name, an installer's its path.
     std::size_t end;
-    std::size_t split;
   };
 
   std::vector<Item> items;
@@ -601,6 +600,7 @@ class Reporter {
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < kAhead && i < hashes_.size(); ++i) names_.Prefetch(hashes_[i]);
     std::size_t name = 0;
+    std::string_view program;  // the name of the record being gone through
     start = 0;
     for (const Batch::Item& item : batch.items) {
       const std::string_view itemText = text.substr(start, item.end - start);
@@ -610,11 +610,11 @@ class Reporter {
           break;
         case Batch::Kind::Name:
           if (name + kAhead < hashes_.size()) names_.Prefetch(hashes_[name + kAhead]);
-          CheckName(item.line, itemText, hashes_[name++]);
+          program = itemText;
+          CheckName(item.line, program, hashes_[name++]);
           break;
         case Batch::Kind::Installer:
-          CheckInstaller(item.line, itemText.substr(0, item.split - start),
-                         itemText.substr(item.split - start));
+          CheckInstaller(item.line, itemText, program);
           break;
       }
       start = item.end;
@@ -893,7 +893,7 @@ class Checker {
               const Parts&... parts) {
     (Append(batch_.text, parts), ...);
     batch_.items.push_back(
-        {Batch::Kind::Finding, severity, code, line, column, batch_.text.size(), 0});
+        {Batch::Kind::Finding, severity, code, line, column, batch_.text.size()});
   }
 
   static std::string CannotRead(const fs::path& catalogue, int error) {
@@ -987,7 +987,7 @@ class Checker {
       // The name is compared with the earlier ones before the record's other findings.
       batch_.text += name_;
       batch_.items.push_back(
-          {Batch::Kind::Name, Severity::Warning, "", nameLine, 0, batch_.text.size(), 0});
+          {Batch::Kind::Name, Severity::Warning, "", nameLine, 0, batch_.text.size()});
       const RecordEnd end = ReadRecord(nameLine, lookalikeLast);
       if (batch_.Full()) pipeline_.Hand(batch_);
       if (end == RecordEnd::Fin) break;
@@ -1051,9 +1051,9 @@ class Checker {
   // Whether the installer is on the disc, and whether its path leads there, is for the
   // reporter to find.
   void CheckInstaller() {
-    batch_.text.append(line_).append(name_);
-    batch_.items.push_back({Batch::Kind::Installer, Severity::Error, "", lineNo_, 0,
-                            batch_.text.size(), batch_.text.size() - name_.size()});
+    batch_.text += line_;
+    batch_.items.push_back(
+        {Batch::Kind::Installer, Severity::Error, "", lineNo_, 0, batch_.text.size()});
   }
 
   fs::path folder_;
