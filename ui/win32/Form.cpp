@@ -167,7 +167,14 @@ void ShowForm(Handle handle, bool centre) {
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt. Set
   // while the window is still hidden, its controls are drawn once, already so.
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
-  ShowWindow(h, SW_SHOW);
+  if (!IsWindowVisible(h)) {
+    // ShowWindow erases the form and every control at once, and each is painted later anyway.
+    // Deferred, each window is erased in its first WM_PAINT, with the device context it paints
+    // with: under Wine a device context costs a round of server requests per window.
+    SendMessageW(h, WM_SHOWWINDOW, TRUE, 0);
+    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_DEFERERASE);
+  }
   SetForegroundWindow(h);
 }
 
