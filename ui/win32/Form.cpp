@@ -25,7 +25,9 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
   switch (msg) {
-    case kMakeTooltips:
+    case WM_TIMER:
+      if (wp != kMakeTooltips) break;
+      KillTimer(h, kMakeTooltips);
       MakeTooltips(f);
       return 0;
     case WM_NCDESTROY:

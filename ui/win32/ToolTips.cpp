@@ -1,5 +1,6 @@
 // Tool tips: one tool-tip control per form shows the hints of all its controls. It is made when
-// the form's queue reaches kMakeTooltips, which comes before any input that could show a tip.
+// the form's kMakeTooltips timer fires, once the window is painted: a pointer that rests on a
+// control from the very start shows its tip once it moves.
 #include "Win32.h"
 
 namespace ui::win32 {
@@ -9,14 +10,14 @@ void AddTooltip(NativeControl* c, const std::string& hint) {
   NativeForm* form = c->form;
   if (form->tooltip != nullptr) {
     MakeTooltips(form);
-  } else if (!form->tipsPosted) {
-    form->tipsPosted = PostMessageW(form->hwnd, kMakeTooltips, 0, 0) != FALSE;
-    if (!form->tipsPosted) MakeTooltips(form);
+  } else if (!form->tipsDue) {
+    form->tipsDue = SetTimer(form->hwnd, kMakeTooltips, 0, nullptr) != 0;
+    if (!form->tipsDue) MakeTooltips(form);
   }
 }
 
 void MakeTooltips(NativeForm* form) {
-  form->tipsPosted = false;
+  form->tipsDue = false;
   for (NativeControl* c : form->controls) {
     if (c->hint.empty() || c->hwnd == nullptr || c->tipWindow != nullptr) continue;
     HWND& tip = form->tooltip;

@@ -50,17 +50,18 @@ namespace ui::win32 {
 extern HINSTANCE instance;
 
 struct NativeForm : NativeControl {
-  HWND tooltip = nullptr;   // the tool-tip control for the hints of its controls
-  bool tipsPosted = false;  // kMakeTooltips is on its way
+  HWND tooltip = nullptr;  // the tool-tip control for the hints of its controls
+  bool tipsDue = false;    // the kMakeTooltips timer is set
   std::vector<NativeControl*> controls;
 };
 
 // Posted to a list box's parent, with the list box in lParam, to paint it again once a run of
 // additions is over.
 constexpr UINT kRedrawList = WM_APP + 1;
-// Posted to a form to make its tool-tip control and register the hints of its controls: not at
-// start-up, where the window would wait for it, but once the program is idle.
-constexpr UINT kMakeTooltips = WM_APP + 2;
+// A form's timer that makes its tool-tip control and registers the hints of its controls: not at
+// start-up, where the window would wait for it, but once the window is painted (a timer comes
+// after the paint messages; a posted message would come before them).
+constexpr UINT_PTR kMakeTooltips = 1;
 
 // Tool tips (ToolTips.cpp).
 void AddTooltip(NativeControl* c, const std::string& hint);
