@@ -170,6 +170,10 @@ void ShowForm(Handle handle, bool centre) {
   // while the window is still hidden, its controls are drawn once, already so.
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   if (!IsWindowVisible(h)) {
+    // A list filled while the form was hidden takes its painting back before the form shows,
+    // not once it is idle: under Wine a list of 10,000 entries takes 1 ms to do so while hidden
+    // and 24 ms while visible.
+    for (NativeControl* c : static_cast<NativeForm*>(handle)->controls) EndDeferredRedraw(c);
     // ShowWindow erases the form and every control at once, and each is painted later anyway.
     // Deferred, each window is erased in its first WM_PAINT, with the device context it paints
     // with: under Wine a device context costs a round of server requests per window.

@@ -54,7 +54,7 @@ NativeControl* CreateListBox(HWND parent, const ControlDesc& desc) {
 }
 
 void EndDeferredRedraw(NativeControl* c) {
-  if (c->isForm || c->kind != ControlKind::ListBox) return;
+  if (c->isForm || c->kind != ControlKind::ListBox || !AsListBox(c)->redrawDeferred) return;
   AsListBox(c)->redrawDeferred = false;
   SendMessageW(c->hwnd, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(c->hwnd, nullptr, TRUE);

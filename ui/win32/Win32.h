@@ -144,8 +144,9 @@ NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc);
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc);
 NativeControl* CreateLabel(HWND parent, const ControlDesc& desc);
 NativeControl* CreateListBox(HWND parent, const ControlDesc& desc);
-// The list box's parent received kRedrawList for it.
-void EndDeferredRedraw(NativeControl* list);
+// Ends a list box's run of additions: it paints again (for any control; nothing for one that is
+// not a list box or is not in a run). Its parent received kRedrawList for it, or its form is shown.
+void EndDeferredRedraw(NativeControl* c);
 NativeControl* CreateMemo(HWND parent, const ControlDesc& desc);
 
 // A record of kind T for a window just made, or nullptr when it was not.
