@@ -3,7 +3,8 @@
 # run with the same compiler and flags: the same main window written directly against Win32
 # (baseline.cpp, the start-up baseline) and the barest window program (bare.cpp, for the size).
 # Start-up is measured on the example disc and on a catalogue of 10,000 names, the baseline and the
-# menu started in turn; prints the medians and the ratio menu / baseline of the pairs.
+# menu started in turn, until the window is shown with its list loaded and until it is painted
+# whole; prints the medians and the ratio menu / baseline of the pairs.
 # The size is the 32-bit program's; start-up is timed on the build that runs here (the x86-64 one
 # where this machine cannot run 32-bit code, scripts/lib/wine.sh), baselines built to match.
 #   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [rounds, default 3]
@@ -71,12 +72,12 @@ wine_prepare_prefix --unmanaged
 # Prints the median of `runs` starts (until the window is shown with its list loaded), in ms.
 measure() { wine_run "$work/measure.exe" "Z:$1" "$2" "$runs" | tr -d '\r' | cut -d' ' -f1; }
 # Starts the baseline and the menu in turn, `runs` times; prints the median of each and the
-# median of the ratios menu / baseline of the pairs.
+# median of the ratios menu / baseline of the pairs, until shown and then until painted.
 measure_pairs() {
   wine_run "$work/measure.exe" "Z:$work/$1/baseline.exe" BaselineWindow "Z:$work/$1/autorun.exe" \
     AutoRunForm "$runs" | tr -d '\r'
 }
-echo "== Start-up until the window is shown with its list loaded, ms"
+echo "== Start-up until the window is shown with its list loaded, and until it is painted whole, ms"
 echo "   (the two programs started in turn, $runs pairs per round, $rounds rounds: medians of the"
 echo "   rounds' medians [range]; the ratio is the median of the rounds' median ratios of pairs)"
 # A first start of each warms the caches, so that every program is started from memory alike.
@@ -93,7 +94,10 @@ median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{v[NR]=$1} END {print (NR%2) ?
 range() { cut -d' ' -f"$2" "$1" | sort -n | awk 'NR==1 {a=$1} {b=$1} END {printf "[%.2f-%.2f]", a, b}'; }
 for d in small large; do
   label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
-  printf '%-13s baseline %7.1f  menu %7.1f  ratio menu / baseline %.2f %s (goal: within 1.05)\n' \
-    "$label" "$(median "$work/r.$d" 1)" "$(median "$work/r.$d" 2)" "$(median "$work/r.$d" 3)" \
-    "$(range "$work/r.$d" 3)"
+  for k in 0 3; do
+    printf '%-13s %-8s baseline %7.1f  menu %7.1f  ratio menu / baseline %.2f %s%s\n' "$label" \
+      "$([[ $k == 0 ]] && echo shown || echo painted)" "$(median "$work/r.$d" $((k + 1)))" \
+      "$(median "$work/r.$d" $((k + 2)))" "$(median "$work/r.$d" $((k + 3)))" \
+      "$(range "$work/r.$d" $((k + 3)))" "$([[ $k == 0 ]] && echo " (goal: within 1.05)")"
+  done
 done
