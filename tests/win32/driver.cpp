@@ -208,6 +208,17 @@ POINT Centre(HWND h) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+RECT ScreenRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+LONG Width(HWND h) {
+  const RECT r = ScreenRect(h);
+  return r.right - r.left;
+}
+
 // Moves the pointer as a mouse does, and waits until the system has it there.
 void MoveTo(POINT p) {
   INPUT i{};
@@ -559,11 +570,13 @@ void List(Program& p) {
         3000);
   }
   Check(tip, "the Instalar button shows its hint as a tool tip");
-  // Dragging the splitter 40 pixels to the left widens the button panel by as much.
+  // Dragging the splitter 40 pixels to the left widens the button panel by as much: the panel
+  // keeps its right edge at the window's, and its buttons keep their place at its left edge.
   HWND splitter = Child(p.main, L"AutoRunSplitter", L"*");
-  HWND buttons = GetParent(Child(p.main, L"Button", L"&Instalar"));
-  RECT before{}, after{};
-  GetWindowRect(buttons, &before);
+  HWND button = Child(p.main, L"Button", L"&Instalar");
+  const auto left = [](HWND h) { return ScreenRect(h).left; };
+  const LONG splitterBefore = left(splitter), buttonBefore = left(button),
+             listWidthBefore = Width(p.list);
   Foreground(p.main);
   POINT s = Centre(splitter);
   MoveTo(s);
@@ -571,14 +584,12 @@ void List(Program& p) {
   MoveTo({s.x - 20, s.y});
   MoveTo({s.x - 40, s.y});
   Mouse(MOUSEEVENTF_LEFTUP);
-  WaitFor(
-      [&] {
-        GetWindowRect(buttons, &after);
-        return after.right - after.left == before.right - before.left + 40;
-      },
-      3000);
-  Check(after.right - after.left == before.right - before.left + 40,
-        "the splitter drag widens the button panel by 40 pixels");
+  const auto dragged = [&] {
+    return left(splitter) == splitterBefore - 40 && left(button) == buttonBefore - 40 &&
+           Width(p.list) == listWidthBefore - 40;
+  };
+  WaitFor(dragged, 3000);
+  Check(dragged(), "the splitter drag widens the button panel by 40 pixels, the list narrower");
   // Esc presses Cerrar: the program ends.
   Foreground(p.main);
   Keys({VK_ESCAPE});

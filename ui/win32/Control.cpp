@@ -20,6 +20,31 @@ bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
   return false;
 }
 
+// Whether `c`'s window is a child of the window that hosts windowless `panel`'s children: every
+// control between the two has no window either.
+bool HostedBy(const NativeControl* c, const NativeControl* panel) {
+  for (const NativeControl* p = c->parent; p != panel; p = p->parent) {
+    if (p == nullptr || !p->windowless) return false;
+  }
+  return true;
+}
+
+// Puts a control's window where its bounds say in its host. The windows of a windowless panel's
+// children move with it.
+void Place(const NativeControl* c) {
+  if (c->windowless) {
+    for (const NativeControl* child : c->form->controls) {
+      if (child->parent == c) Place(child);
+    }
+    return;
+  }
+  if (c->hwnd == nullptr) return;
+  POINT at{0, 0};
+  if (!c->isForm) ChildHost(c->parent, at);
+  MoveWindow(c->hwnd, at.x + c->bounds.left, at.y + c->bounds.top, c->bounds.width,
+             c->bounds.height, TRUE);
+}
+
 NativeControl* CreateKind(HWND parent, const ControlDesc& desc) {
   switch (desc.kind) {
     case ControlKind::Panel:
@@ -39,6 +64,15 @@ NativeControl* CreateKind(HWND parent, const ControlDesc& desc) {
 }
 
 }  // namespace
+
+HWND ChildHost(const NativeControl* c, POINT& offset) {
+  offset = {0, 0};
+  for (; c != nullptr && c->windowless; c = c->parent) {
+    offset.x += c->bounds.left;
+    offset.y += c->bounds.top;
+  }
+  return c != nullptr ? c->hwnd : nullptr;
+}
 
 COLORREF BackColor(const NativeControl* c) {
   while (!c->ownBack && c->parent != nullptr) c = c->parent;
@@ -131,9 +165,15 @@ using namespace ui::win32;
 
 Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
   if (parent == nullptr) parent = form;
-  if (!HasWindow(form) || !HasWindow(parent)) return nullptr;
-  NativeControl* c = CreateKind(parent->hwnd, desc);
+  POINT offset;
+  const HWND host = ChildHost(parent, offset);
+  if (!HasWindow(form) || host == nullptr) return nullptr;
+  ControlDesc placed = desc;
+  placed.bounds.left += offset.x;
+  placed.bounds.top += offset.y;
+  NativeControl* c = CreateKind(host, placed);
   if (c == nullptr) return nullptr;
+  c->bounds = desc.bounds;
   c->kind = desc.kind;
   c->sink = sink;
   c->form = static_cast<NativeForm*>(form);
@@ -146,10 +186,11 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   if (desc.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
   // A cursor of its own is set by the parent (RouteParentMessage): standard controls are not
   // subclassed for it, which under Wine would make every message to them several times slower.
+  c->form->controls.push_back(c);
+  if (c->windowless) return c;
   Attach(c, c->hwnd);
   SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
   if (!desc.hint.empty()) AddTooltip(c, desc.hint);
-  c->form->controls.push_back(c);
   return c;
 }
 
@@ -177,6 +218,11 @@ void Destroy(Handle h) {
   }
   RemoveTooltip(h);
   if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
+  if (h->windowless) {
+    for (NativeControl* c : form->controls) {
+      if (c->hwnd != nullptr && IsInside(c, h) && HostedBy(c, h)) DestroyWindow(c->hwnd);
+    }
+  }
   for (NativeControl* c : form->controls) {
     if (c != h && IsInside(c, h)) Detach(c);
   }
@@ -190,8 +236,11 @@ void Destroy(Handle h) {
 }
 
 void SetBounds(Handle h, Rect r) {
-  if (!HasWindow(h)) return;
-  MoveWindow(h->hwnd, r.left, r.top, r.width, r.height, TRUE);
+  if (h == nullptr) return;
+  // A windowless panel that keeps its place has nothing to move: its children follow their own.
+  const bool moved = r.left != h->bounds.left || r.top != h->bounds.top;
+  h->bounds = r;
+  if (!h->windowless || moved) Place(h);
 }
 
 void SetFocus(Handle control) {

@@ -94,6 +94,11 @@ void RegisterPanelClass() {
 }
 
 NativeControl* CreatePanel(HWND parent, const ControlDesc& desc) {
+  if (desc.caption.empty() && desc.bevel == TBevel::bvNone && desc.color == clDefault) {
+    auto* p = new NativePanel;
+    p->windowless = true;
+    return p;
+  }
   auto* p = NewRecord<NativePanel>(CreateChild(kPanelClass, Wide(desc.caption),
                                                WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent,
                                                desc.bounds, false));

@@ -30,7 +30,7 @@ void MakeTooltips(NativeForm* form) {
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof ti;
     ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = c->parent->hwnd;
+    ti.hwnd = GetParent(c->hwnd);
     ti.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
     ti.lpszText = c->hint.data();
     if (SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti))) c->tipWindow = ti.hwnd;

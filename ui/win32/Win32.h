@@ -43,6 +43,11 @@ struct ui::NativeControl {
   // tool-tip control is made.
   HWND tipWindow = nullptr;
   std::wstring hint;
+  // A plain panel (no caption, bevel or colour of its own) has no window: its children are
+  // windows of the nearest window above it, at its offset there, and that window's background
+  // shows through around them. Each window costs a round of creation and painting under Wine.
+  bool windowless = false;
+  Rect bounds{};  // where the layer placed it last, in its parent's client area
 };
 
 namespace ui::win32 {
@@ -100,6 +105,9 @@ NativeControl* FromHwnd(HWND hwnd);
 inline bool HasWindow(const NativeControl* c) {
   return c != nullptr && c->hwnd != nullptr;
 }
+// The window that a control's children are made in (its own, or a windowless panel's host's),
+// and in `offset` where the control's client area starts in it; nullptr when there is none.
+HWND ChildHost(const NativeControl* c, POINT& offset);
 void Attach(NativeControl* c, HWND hwnd);
 // The window is gone or going: the record no longer refers to it, nor is found from it.
 void Detach(NativeControl* c);
@@ -139,6 +147,7 @@ extern NativeForm* mainForm;
 // when the window cannot be made.
 void RegisterPanelClass();
 void RegisterSplitterClass();
+// A plain panel is made without a window, as a record whose hwnd stays nullptr.
 NativeControl* CreatePanel(HWND parent, const ControlDesc& desc);
 NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc);
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc);
