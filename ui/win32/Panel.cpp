@@ -12,34 +12,7 @@ struct NativePanel : NativeControl {
   TAlignment alignment = TAlignment::taLeftJustify;
 };
 
-// Whether the panel's visible children cover its client area, so that nothing of it shows.
-bool Covered(HWND h) {
-  RECT rc;
-  GetClientRect(h, &rc);
-  HRGN bare = CreateRectRgnIndirect(&rc);
-  for (HWND child = GetWindow(h, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
-    RECT r;
-    GetWindowRect(child, &r);
-    MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
-    HRGN part = CreateRectRgnIndirect(&r);
-    CombineRgn(bare, bare, part, RGN_DIFF);
-    DeleteObject(part);
-  }
-  RECT box;
-  const bool covered = GetRgnBox(bare, &box) == NULLREGION;
-  DeleteObject(bare);
-  return covered;
-}
-
 void Paint(HWND h, const NativePanel* c) {
-  // A panel under its children (a list above a footer) has nothing to draw, and a device context
-  // to draw nothing with costs as much as one to draw with.
-  if (Covered(h)) {
-    ValidateRect(h, nullptr);
-    return;
-  }
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT rc;
