@@ -7,14 +7,14 @@
 # whole; prints the medians and the ratio menu / baseline of the pairs.
 # The size is the 32-bit program's; start-up is timed on the build that runs here (the x86-64 one
 # where this machine cannot run 32-bit code, scripts/lib/wine.sh), baselines built to match.
-#   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [rounds, default 3]
+#   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [rounds, default 9]
 #                          [pairs of starts per round, default 7]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/win32}")
-rounds=${2:-3}
+rounds=${2:-9}
 runs=${3:-7}
 exe="$build/autorun.exe"
 source "$root/scripts/lib/xserver.sh"
