@@ -571,22 +571,19 @@ void List(Program& p) {
   }
   Check(tip, "the Instalar button shows its hint as a tool tip");
   // Dragging the splitter 40 pixels to the left widens the button panel by as much: the panel
-  // keeps its right edge at the window's, and its buttons keep their place at its left edge.
-  HWND splitter = Child(p.main, L"AutoRunSplitter", L"*");
+  // keeps its right edge at the window's, and its buttons keep their place at its left edge. The
+  // splitter, a bar of 5 pixels, lies along the list's right edge.
   HWND button = Child(p.main, L"Button", L"&Instalar");
-  const auto left = [](HWND h) { return ScreenRect(h).left; };
-  const LONG splitterBefore = left(splitter), buttonBefore = left(button),
-             listWidthBefore = Width(p.list);
+  const LONG buttonBefore = ScreenRect(button).left, listWidthBefore = Width(p.list);
   Foreground(p.main);
-  POINT s = Centre(splitter);
+  const POINT s{ScreenRect(p.list).right + 2, Centre(p.list).y};
   MoveTo(s);
   Mouse(MOUSEEVENTF_LEFTDOWN);
   MoveTo({s.x - 20, s.y});
   MoveTo({s.x - 40, s.y});
   Mouse(MOUSEEVENTF_LEFTUP);
   const auto dragged = [&] {
-    return left(splitter) == splitterBefore - 40 && left(button) == buttonBefore - 40 &&
-           Width(p.list) == listWidthBefore - 40;
+    return ScreenRect(button).left == buttonBefore - 40 && Width(p.list) == listWidthBefore - 40;
   };
   WaitFor(dragged, 3000);
   Check(dragged(), "the splitter drag widens the button panel by 40 pixels, the list narrower");

@@ -149,7 +149,6 @@ void Initialize() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   win32::RegisterPanelClass();
-  win32::RegisterSplitterClass();
 }
 
 void SetApplicationTitle(const std::string& title) {

@@ -29,6 +29,13 @@ bool HostedBy(const NativeControl* c, const NativeControl* panel) {
   return true;
 }
 
+// A windowless control's place in its host is to be painted again: its host's background or
+// what it draws itself.
+void Invalidate(const NativeControl* c) {
+  RECT rc;
+  if (HWND host = HostRect(c, rc)) InvalidateRect(host, &rc, TRUE);
+}
+
 // Puts a control's window where its bounds say in its host. The windows of a windowless panel's
 // children move with it.
 void Place(const NativeControl* c) {
@@ -72,6 +79,14 @@ HWND ChildHost(const NativeControl* c, POINT& offset) {
     offset.y += c->bounds.top;
   }
   return c != nullptr ? c->hwnd : nullptr;
+}
+
+HWND HostRect(const NativeControl* c, RECT& rc) {
+  POINT at;
+  const HWND host = ChildHost(c->parent, at);
+  rc = {at.x + c->bounds.left, at.y + c->bounds.top, at.x + c->bounds.left + c->bounds.width,
+        at.y + c->bounds.top + c->bounds.height};
+  return host;
 }
 
 COLORREF BackColor(const NativeControl* c) {
@@ -219,6 +234,8 @@ void Destroy(Handle h) {
   RemoveTooltip(h);
   if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
   if (h->windowless) {
+    ForgetSplitter(h);
+    Invalidate(h);
     for (NativeControl* c : form->controls) {
       if (c->hwnd != nullptr && IsInside(c, h) && HostedBy(c, h)) DestroyWindow(c->hwnd);
     }
@@ -239,6 +256,11 @@ void SetBounds(Handle h, Rect r) {
   if (h == nullptr) return;
   // A windowless panel that keeps its place has nothing to move: its children follow their own.
   const bool moved = r.left != h->bounds.left || r.top != h->bounds.top;
+  if (h->windowless && r != h->bounds) {
+    Invalidate(h);  // where it was, and below where it is
+    h->bounds = r;
+    Invalidate(h);
+  }
   h->bounds = r;
   if (!h->windowless || moved) Place(h);
 }

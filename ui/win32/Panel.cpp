@@ -18,6 +18,7 @@ void Paint(HWND h, const NativePanel* c) {
   RECT rc;
   GetClientRect(h, &rc);
   FillBackground(dc, rc, c);
+  PaintSplitters(h, c, dc);
   if (c->bevel == TBevel::bvRaised) DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   const int n = GetWindowTextLengthW(h);
   if (n > 0) {
@@ -41,6 +42,7 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
+  if (RouteSplitterMouse(h, c, msg, wp, lp)) return msg == WM_SETCURSOR ? TRUE : 0;
   switch (msg) {
     case WM_NCDESTROY:
       Detach(c);

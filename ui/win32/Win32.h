@@ -108,6 +108,8 @@ inline bool HasWindow(const NativeControl* c) {
 // The window that a control's children are made in (its own, or a windowless panel's host's),
 // and in `offset` where the control's client area starts in it; nullptr when there is none.
 HWND ChildHost(const NativeControl* c, POINT& offset);
+// The window a control lies in, and in `rc` its rectangle in that window's client area.
+HWND HostRect(const NativeControl* c, RECT& rc);
 void Attach(NativeControl* c, HWND hwnd);
 // The window is gone or going: the record no longer refers to it, nor is found from it.
 void Detach(NativeControl* c);
@@ -146,10 +148,15 @@ extern NativeForm* mainForm;
 // Window classes and the creation of each kind. Each returns nullptr, with GetLastError set,
 // when the window cannot be made.
 void RegisterPanelClass();
-void RegisterSplitterClass();
 // A plain panel is made without a window, as a record whose hwnd stays nullptr.
 NativeControl* CreatePanel(HWND parent, const ControlDesc& desc);
+// Splitters have no window (Splitter.cpp): the window they lie in paints them with its
+// background, and offers them its mouse messages first (true: a splitter's, handled; for
+// WM_SETCURSOR the result is TRUE). A splitter's handle that goes stops any drag of it.
 NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc);
+void PaintSplitters(HWND host, const NativeControl* hostRecord, HDC dc);
+bool RouteSplitterMouse(HWND host, const NativeControl* hostRecord, UINT msg, WPARAM wp, LPARAM lp);
+void ForgetSplitter(const NativeControl* c);
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc);
 NativeControl* CreateLabel(HWND parent, const ControlDesc& desc);
 NativeControl* CreateListBox(HWND parent, const ControlDesc& desc);
