@@ -43,9 +43,10 @@ struct ui::NativeControl {
   // tool-tip control is made.
   HWND tipWindow = nullptr;
   std::wstring hint;
-  // A plain panel (no caption, bevel or colour of its own) has no window: its children are
-  // windows of the nearest window above it, at its offset there, and that window's background
-  // shows through around them. Each window costs a round of creation and painting under Wine.
+  // A plain panel (no caption, bevel or colour of its own) and a splitter have no window, as
+  // each window costs a round of creation and painting under Wine. A plain panel's children are
+  // windows of the nearest window above it (its host), at its offset there, and the host's
+  // background shows through around them; a splitter is painted and driven by its host.
   bool windowless = false;
   Rect bounds{};  // where the layer placed it last, in its parent's client area
 };
