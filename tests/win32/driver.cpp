@@ -202,16 +202,15 @@ void Mouse(DWORD flags) {
   SendInput(1, &i, sizeof i);
 }
 
-POINT Centre(HWND h) {
-  RECT r;
-  GetWindowRect(h, &r);
-  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 RECT ScreenRect(HWND h) {
   RECT r{};
   GetWindowRect(h, &r);
   return r;
+}
+
+POINT Centre(HWND h) {
+  const RECT r = ScreenRect(h);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 LONG Width(HWND h) {

@@ -237,7 +237,7 @@ void Destroy(Handle h) {
     ForgetSplitter(h);
     Invalidate(h);
     for (NativeControl* c : form->controls) {
-      if (c->hwnd != nullptr && IsInside(c, h) && HostedBy(c, h)) DestroyWindow(c->hwnd);
+      if (c->hwnd != nullptr && HostedBy(c, h)) DestroyWindow(c->hwnd);
     }
   }
   for (NativeControl* c : form->controls) {
@@ -256,12 +256,10 @@ void SetBounds(Handle h, Rect r) {
   if (h == nullptr) return;
   // A windowless panel that keeps its place has nothing to move: its children follow their own.
   const bool moved = r.left != h->bounds.left || r.top != h->bounds.top;
-  if (h->windowless && r != h->bounds) {
-    Invalidate(h);  // where it was, and below where it is
-    h->bounds = r;
-    Invalidate(h);
-  }
+  const bool repaint = h->windowless && r != h->bounds;
+  if (repaint) Invalidate(h);  // where it was
   h->bounds = r;
+  if (repaint) Invalidate(h);  // where it is
   if (!h->windowless || moved) Place(h);
 }
 
