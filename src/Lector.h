@@ -62,4 +62,32 @@ class TLector {
   std::optional<EErrorArchivo> error_;
 };
 
+// The catalogue's structure, walked a line at a time: the title, then records of four lines (name,
+// installer, description, separator) until a separator that reads FIN in any letter case. The
+// three scans and the checker all walk the file through this, so the format is said here alone.
+enum class TCampo { Titulo, Nombre, Instalador, Descripcion, Separador, TrasFin };
+
+class TRecorrido {
+ public:
+  explicit TRecorrido(TLector& lector) : lector_(lector) {}
+
+  // What the next line of the file is. TrasFin once a FIN separator has been read: the lines
+  // after it belong to no record.
+  TCampo Campo() const { return campo_; }
+
+  // Reads the next line as Campo() and moves on to the field after it; false, with nothing read,
+  // at the end of the file or when a read fails (TLector::Error tells which).
+  bool Leer(std::string& linea);
+  bool Leer(std::string_view& linea, std::string& copia, TDetalleLinea* detalle = nullptr);
+  // Goes past the next line without handing it over.
+  bool Saltar();
+
+ private:
+  void Avanzar(std::string_view linea);
+
+  TLector& lector_;
+  TCampo campo_ = TCampo::Titulo;
+  std::string copia_;  // a separator that a skip had to read
+};
+
 }  // namespace UnidadCatalogo

@@ -151,18 +151,6 @@ constexpr char Mayuscula(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-bool EsFin(std::string_view linea) {
-  return MismoNombre(linea, "FIN");
-}
-
-// Goes past the installer and description of a record that did not match and reads its
-// separator. True when another record follows.
-bool SiguienteRegistro(TLector& lector, std::string& separador) {
-  lector.Saltar();
-  lector.Saltar();
-  return lector.Leer(separador) && !EsFin(separador);
-}
-
 }  // namespace
 
 bool MismoNombre(std::string_view a, std::string_view b) {
@@ -173,22 +161,90 @@ bool MismoNombre(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool TRecorrido::Leer(std::string& linea) {
+  if (!lector_.Leer(linea)) return false;
+  Avanzar(linea);
+  return true;
+}
+
+bool TRecorrido::Leer(std::string_view& linea, std::string& copia, TDetalleLinea* detalle) {
+  if (!lector_.Leer(linea, copia, detalle)) return false;
+  Avanzar(linea);
+  return true;
+}
+
+bool TRecorrido::Saltar() {
+  // A separator is read even when skipped: whether it is FIN decides what follows.
+  if (campo_ == TCampo::Separador) {
+    std::string_view separador;
+    return Leer(separador, copia_);
+  }
+  if (!lector_.Saltar()) return false;
+  Avanzar({});
+  return true;
+}
+
+void TRecorrido::Avanzar(std::string_view linea) {
+  switch (campo_) {
+    case TCampo::Titulo:
+      campo_ = TCampo::Nombre;
+      break;
+    case TCampo::Nombre:
+      campo_ = TCampo::Instalador;
+      break;
+    case TCampo::Instalador:
+      campo_ = TCampo::Descripcion;
+      break;
+    case TCampo::Descripcion:
+      campo_ = TCampo::Separador;
+      break;
+    case TCampo::Separador:
+      campo_ = MismoNombre(linea, "FIN") ? TCampo::TrasFin : TCampo::Nombre;
+      break;
+    case TCampo::TrasFin:
+      break;
+  }
+}
+
 TResultado<TResultadoLista> LeerLista(const TRuta& carpeta, const TReceptorLista& receptor) {
   int error = 0;
   std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
   if (!archivo) return {TResultadoLista::Falta, std::nullopt};
   TLector lector(std::move(archivo));
+  TRecorrido recorrido(lector);
   std::string linea;
-  lector.Leer(linea);
+  recorrido.Leer(linea);
   if (lector.Error()) return {TResultadoLista::Falta, lector.Error()};
   if (linea.empty()) return {TResultadoLista::Vacio, std::nullopt};
   if (receptor.Titulo) receptor.Titulo(linea);
-  do {
-    if (!lector.Leer(linea)) break;
-    if (receptor.Nombre) receptor.Nombre(linea);
-  } while (SiguienteRegistro(lector, linea));
+  while (recorrido.Campo() != TCampo::TrasFin) {
+    if (recorrido.Campo() != TCampo::Nombre) {
+      if (!recorrido.Saltar()) break;
+    } else {
+      if (!recorrido.Leer(linea)) break;
+      if (receptor.Nombre) receptor.Nombre(linea);
+    }
+  }
   return {TResultadoLista::Cargado, lector.Error()};
 }
+
+namespace {
+
+// Reads up to the name line of the first record whose name matches; false when none does before
+// the end of the catalogue.
+bool BuscarNombre(TRecorrido& recorrido, std::string& linea, std::string_view nombre) {
+  while (recorrido.Campo() != TCampo::TrasFin) {
+    if (recorrido.Campo() != TCampo::Nombre) {
+      if (!recorrido.Saltar()) return false;
+    } else {
+      if (!recorrido.Leer(linea)) return false;
+      if (MismoNombre(linea, nombre)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
                                                         std::string_view nombre) {
@@ -196,16 +252,13 @@ TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
   std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
   if (!archivo) return {std::nullopt, EErrorArchivo(error)};
   TLector lector(std::move(archivo));
-  lector.Saltar();
+  TRecorrido recorrido(lector);
+  recorrido.Saltar();
   std::string linea;
-  do {
-    if (!lector.Leer(linea)) break;
-    if (MismoNombre(linea, nombre)) {
-      lector.Leer(linea);
-      if (lector.Error()) break;
-      return {linea, std::nullopt};
-    }
-  } while (SiguienteRegistro(lector, linea));
+  if (BuscarNombre(recorrido, linea, nombre)) {
+    recorrido.Leer(linea);
+    if (!lector.Error()) return {linea, std::nullopt};
+  }
   return {std::nullopt, lector.Error()};
 }
 
@@ -215,18 +268,14 @@ TResultado<std::optional<TInformacion>> BuscarInformacion(const TRuta& carpeta,
   std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
   if (!archivo) return {std::nullopt, EErrorArchivo(error)};
   TLector lector(std::move(archivo));
+  TRecorrido recorrido(lector);
   TInformacion info;
-  lector.Leer(info.Titulo);
-  std::string separador;
-  do {
-    if (!lector.Leer(info.Nombre)) break;
-    if (MismoNombre(info.Nombre, nombre)) {
-      lector.Saltar();
-      lector.Leer(info.Descripcion);
-      if (lector.Error()) break;
-      return {std::move(info), std::nullopt};
-    }
-  } while (SiguienteRegistro(lector, separador));
+  recorrido.Leer(info.Titulo);
+  if (BuscarNombre(recorrido, info.Nombre, nombre)) {
+    recorrido.Saltar();
+    recorrido.Leer(info.Descripcion);
+    if (!lector.Error()) return {std::move(info), std::nullopt};
+  }
   return {std::nullopt, lector.Error()};
 }
 

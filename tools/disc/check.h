@@ -37,10 +37,8 @@ class CheckFailure : public std::runtime_error {
 
 // Checks `folder`'s catalogue against the folder, handing each finding over in line order; only a
 // record that the end of the file cuts short is reported, on its name's line, after the findings
-// of its lines that were read.
-// `report` may be called on a thread of its own, never two calls at once, and every call ends
-// before Check returns; what it throws, Check throws. Memory grows with the longest line and the
-// names, not with the file.
+// of its lines that were read. What `report` throws, Check throws. Memory grows with the longest
+// line and the names, not with the file.
 CheckResult Check(const std::filesystem::path& folder,
                   const std::function<void(const Finding&)>& report);
 

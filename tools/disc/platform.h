@@ -48,11 +48,4 @@ void MakeExecutable(const fs::path& file);
 // Writes UTF-8 text to standard output or error the way the console shows it.
 void Write(bool error, std::string_view utf8);
 
-// Zeroed memory for a table that is read and written at random, whose pages are touched only as
-// they are used. A large one is placed in huge pages where the system offers them, so that it
-// costs a few page faults and translations instead of one per 4 KB page. Null when there is no
-// memory for it; freed with FreeTable and the same size.
-void* AllocateTable(std::size_t bytes);
-void FreeTable(void* table, std::size_t bytes);
-
 }  // namespace disc

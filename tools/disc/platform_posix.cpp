@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,48 +19,6 @@
 extern char** environ;
 
 namespace disc {
-namespace {
-
-// The size of a huge page on the systems that have them, and the smallest table worth one.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
-
-void* AllocateTable(std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  if (bytes >= kHugePage) {
-    // Anonymous pages are zero until written. A huge page must start on a multiple of its size:
-    // a little more is asked for and the ends outside the aligned part are given back, in whole
-    // pages.
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    bytes = (bytes + page - 1) / page * page;
-    const std::size_t asked = bytes + kHugePage;
-    void* mapped =
-        ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
-    auto* start = static_cast<char*>(mapped);
-    const std::size_t lead =
-        (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
-    if (lead > 0) ::munmap(start, lead);
-    const std::size_t tail = asked - lead - bytes;
-    if (tail > 0) ::munmap(start + lead + bytes, tail);
-    ::madvise(start + lead, bytes, MADV_HUGEPAGE);  // a hint: without it the table still works
-    return start + lead;
-  }
-#endif
-  return std::calloc(bytes, 1);
-}
-
-void FreeTable(void* table, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  if (bytes >= kHugePage) {  // munmap takes the last page whole
-    if (table != nullptr) ::munmap(table, bytes);
-    return;
-  }
-#endif
-  std::free(table);
-}
-
 HostString HostName(std::string_view catalogueBytes) {
   return HostString(catalogueBytes);
 }

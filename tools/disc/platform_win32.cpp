@@ -12,15 +12,6 @@
 
 namespace disc {
 
-// Large pages need a privilege that a disc author's account does not have.
-void* AllocateTable(std::size_t bytes) {
-  return std::calloc(bytes, 1);
-}
-
-void FreeTable(void* table, std::size_t) {
-  std::free(table);
-}
-
 namespace {
 
 using encoding::Wide;
