@@ -243,8 +243,9 @@ int main(int argc, char** argv) {
   const auto comprobar = informe.Mediana(nombres[4]);
   const auto instalada = informe.Mediana(nombres[5]);
   if (lista.first > 0 && comprobar.first > 0) {
-    std::printf("\ncheck against the list scan, median (a real disc: tens of records) %5.2f %5.2f\n",
-                comprobar.first / lista.first, comprobar.second / lista.second);
+    std::printf(
+        "\ncheck against the list scan, median (a real disc: tens of records) %5.2f %5.2f\n",
+        comprobar.first / lista.first, comprobar.second / lista.second);
   }
   if (lista.first > 0 && instalada.first > 0) {
     std::printf("  the same, every installer on the disc (no findings)               %5.2f %5.2f\n",
