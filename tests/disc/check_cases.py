@@ -116,12 +116,12 @@ CASES = {
          'info.txt:27:1: warning: installer "\\Visor\\setup.exe" starts with "\\": the menu puts '
          'the disc\'s folder in front of it, doubling the separator; write it without the leading '
          '"\\" [installer-path]',
-         'info.txt:31:1: warning: installer "..\\fuera.exe" goes up with "..": it leaves the '
-         "disc's folder and finds whatever lies beside the disc, if anything; keep the installer "
-         "on the disc [installer-path]",
+         'info.txt:31: error: installer "..\\fuera.exe" lies outside the disc\'s folder: the disc '
+         'cannot hold it, and Install on "Arriba" opens whatever lies beside the disc, if '
+         'anything; put the installer on the disc [installer-outside]',
          'info.txt:35:5: warning: installer "Docs/guia.html" has "/" between folders: Windows\'s '
          'shell may refuse it; write "\\" between folders [installer-path]',
-         "info.txt: 5 errors, 5 warnings; the menu lists 9 programs"], 2, True),
+         "info.txt: 6 errors, 4 warnings; the menu lists 9 programs"], 2, True),
     "cut short after the name": (
         disc(catalogue(*GOOD, "----------", "Tercero")),
         ['info.txt:10: error: the file ends after the name "Tercero": the menu lists it, and '
@@ -218,15 +218,87 @@ CASES = {
          "in another encoding (the catalogue's Windows-1252, the disc's UTF-8): Windows finds it, "
          "a Linux mount does not; use ASCII letters in file names [installer-encoding]",
          "info.txt: 0 errors, 1 warning; the menu lists 1 program"], 1, False),
+    "names the disc cannot keep for Windows": (
+        disc(catalogue("T", "Pregunta", "Datos\\a?b.exe", "d", "-",
+                       "Barra", "Datos\\k|l.exe", "d", "-",
+                       "Largo", "Datos\\" + "n" * 70 + ".exe", "d", "-",
+                       "Dispositivo", "Datos\\con.exe", "d", "FIN"),
+             **{"Datos/a?b.exe": b"MZ", "Datos/k|l.exe": b"MZ", "Datos/" + "n" * 70 + ".exe": b"MZ",
+                "Datos/con.exe": b"MZ"}),
+        ['info.txt:%d: error: installer "Datos\\%s" is on the disc for Linux but not for Windows: '
+         'Install on "%s" fails there with the system\'s "not found" message; %s; rename it%s, on '
+         "the disc and here [installer-windows]" % case for case in [
+             (3, "a?b.exe", "Pregunta", 'Windows cannot open "a?b.exe", a name with "?"', ""),
+             (7, "k|l.exe", "Barra", 'Windows cannot open "k|l.exe", a name with "|"', ""),
+             (11, "n" * 54 + "...", "Largo",
+              "the disc's Joliet names, which Windows reads, make \"%s.exe\" into \"%s.exe\"" %
+              ("n" * 70, "n" * 61),
+              " in at most 64 characters, without ? : * ; \\ and with ASCII letters only"),
+             (15, "con.exe", "Dispositivo", 'Windows cannot open "con.exe", the name of a device',
+              "")]] +
+        [
+         "info.txt: 4 errors, 0 warnings; the menu lists 4 programs"], 2, False),
+    "paths the menus resolve": (
+        disc(catalogue("T", "Nul", b"Visor\\setup.exe\x00.txt", "d", "-",
+                       "Vuelta", "Docs\\..\\Visor\\setup.exe", "d", "-",
+                       "Punto", ".", "d", "FIN")),
+        ["info.txt:3:16: warning: a NUL byte: Windows ends the text there and shows nothing after "
+         "it; remove it [nul-byte]",
+         'info.txt:11: error: installer "." is the disc\'s folder: Install on "Punto" opens the '
+         "folder instead of installing; name the file to open [installer-folder]",
+         "info.txt: 1 error, 1 warning; the menu lists 3 programs"], 2, True),
+    "the disc's own names": (
+        disc(catalogue("T", "Visor", "Autorun\\setup.exe", "d", "FIN"),
+             **{"Autorun/setup.exe": b"MZ"}),
+        ['info.txt: error: "Autorun" in the folder has a name that the disc gives its own files '
+         "(autorun, autorun.exe, autorun.inf and autorun.sh, in any letter case, since Windows "
+         "folds case): the disc would replace it; rename it, and the installer lines that name it "
+         "[own-name]",
+         "info.txt: 1 error, 0 warnings; the menu lists 1 program"], 2, True),
+    "a description missing before FIN, a blank title and name": (
+        disc(catalogue("  ", " ", "Visor\\setup.exe", "d", "-",
+                       "Manual", "Docs\\guia.html", "FIN")),
+        ['info.txt:1: warning: the title is only spaces: the window\'s caption reads "CD/DVD: " '
+         "and nothing more; write the disc's title on line 1 [blank-title]",
+         "info.txt:2: warning: the name of a program is empty: the menu lists a blank entry, hard "
+         "to see and to choose; give the program a name [empty-name]",
+         'info.txt:8: warning: the description of "Manual" reads "FIN": a line is missing above '
+         "it, so the menu takes FIN for the description and the next line for the separator; "
+         "write the description above the FIN line [fin-as-description]",
+         "info.txt: 0 errors, 3 warnings; the menu lists 2 programs"], 1, True),
+    "a Linux program that may not run": (
+        disc(catalogue("T", "Visor", "Visor\\setup.sh", "d", "FIN"),
+             **{"Visor/setup.sh": ("mode", b"#!/bin/sh\n", 0o644)}),
+        ['info.txt:3: warning: installer "setup.sh" is a Linux program without leave to run: the '
+         "Linux menu opens it with the desktop's default application instead of running it; make "
+         "it executable (chmod +x) [installer-not-executable]",
+         "info.txt: 0 errors, 1 warning; the menu lists 1 program"], 1, False),
+    "a UTF-8 path to a Latin-1 name": (
+        {**disc(catalogue("T", "Música", "Música\\lista.html".encode(), "d", "FIN")),
+         b"M\xfasica/lista.html": b"<p>"},
+        ['info.txt:3:2: warning: UTF-8 text: Windows shows "ú" as "Ãº"; save the catalogue as '
+         "Windows-1252 (ANSI) [utf8-text]",
+         'info.txt:3: error: installer "Música\\lista.html" is not on the disc: Install on '
+         '"Música" fails with the system\'s "not found" message; put the file there or correct '
+         'the path (the disc has "Música", the same text in another encoding, which neither '
+         "system matches: use ASCII letters in file names) [installer-missing]",
+         "info.txt: 1 error, 1 warning; the menu lists 1 program"], 2, False),
 }
 
 
 def make(root, tree):
+    """Files from bytes; ("link", target) makes a symbolic link, ("mode", bytes, mode) a file with
+    that mode. Paths are str, or bytes for names that are not UTF-8."""
     for path, data in tree.items():
-        full = os.path.join(root, *path.split("/"))
+        full = os.path.join(os.fsencode(root), *os.fsencode(path).split(b"/"))
         os.makedirs(os.path.dirname(full), exist_ok=True)
+        if isinstance(data, tuple) and data[0] == "link":
+            os.symlink(data[1], full)
+            continue
         with open(full, "wb") as f:
-            f.write(data)
+            f.write(data[1] if isinstance(data, tuple) else data)
+        if isinstance(data, tuple):
+            os.chmod(full, data[2])
 
 
 def run(tool, wine, args, cwd):

@@ -4,7 +4,9 @@
 // exactly (as Linux does) and without letter case (as Windows does).
 #include "check.h"
 
-#include <map>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +16,8 @@
 #include "Lector.h"
 #include "UnidadCatalogo.h"
 #include "Utf8.h"
+#include "disc.h"
+#include "names.h"
 #include "platform.h"
 #include "text.h"
 
@@ -22,123 +26,6 @@ namespace {
 
 using UnidadCatalogo::MismoNombre;
 using UnidadCatalogo::TCampo;
-
-// The files of the disc folder, as an installer path finds them.
-class DiscFiles {
- public:
-  enum class Kind { File, Folder, Other, Missing };
-  struct Lookup {
-    Kind kind = Kind::Missing;
-    bool caseDiffers = false;      // found only by ignoring letter case
-    bool encodingDiffers = false;  // found only as the same text in another encoding
-    std::string onDisc;            // where case differs: the path as the disc spells it, with
-                                   // "\" between folders
-  };
-
-  explicit DiscFiles(fs::path root) : root_(std::move(root)) {}
-
-  Lookup Find(std::string_view installer) {
-    // Parts are the texts between separators, less the empty ones and ".".
-    std::vector<std::string_view> parts;
-    bool goesUp = false;
-    for (std::size_t start = 0; start <= installer.size();) {
-      std::size_t end = installer.find_first_of("\\/", start);
-      if (end == std::string_view::npos) end = installer.size();
-      const std::string_view part = installer.substr(start, end - start);
-      if (!part.empty() && part != ".") parts.push_back(part);
-      goesUp |= part == "..";
-      start = end + 1;
-    }
-    Lookup found;
-    if (parts.empty()) return found;
-    if (goesUp) {
-      // Outside the disc only the system's own answer counts.
-      fs::path path = root_;
-      for (const std::string_view part : parts) path /= HostName(part);
-      std::error_code ec;
-      const fs::file_status status = fs::status(path, ec);
-      found.kind = ec || !fs::exists(status)     ? Kind::Missing
-                   : fs::is_directory(status)    ? Kind::Folder
-                   : fs::is_regular_file(status) ? Kind::File
-                                                 : Kind::Other;
-      found.onDisc = installer;
-      return found;
-    }
-    HostString folder;
-    std::vector<HostString> spelling;  // the names on the disc of the path's parts
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const HostString name = HostName(parts[i]);
-      const Entry* entry = ListingOf(folder).Find(name);
-      if (!entry) return Lookup{};
-      if (entry->name != name) {
-        (SameTextOtherEncoding(name, entry->name) ? found.encodingDiffers : found.caseDiffers) =
-            true;
-      }
-      spelling.push_back(entry->name);
-      if (i + 1 == parts.size()) {
-        found.kind = entry->kind;
-      } else if (entry->kind != Kind::Folder) {
-        return Lookup{};
-      } else {
-        if (i > 0) folder += fs::path::preferred_separator;
-        folder += entry->name;
-      }
-    }
-    if (found.caseDiffers) {
-      for (const HostString& name : spelling) {
-        if (!found.onDisc.empty()) found.onDisc += '\\';
-        found.onDisc += DisplayName(name);
-      }
-    }
-    return found;
-  }
-
- private:
-  struct Entry {
-    HostString name;
-    Kind kind;
-  };
-
-  // A folder's names under the key that makes names equal for Windows; one key may have several
-  // names where letter case counts, kept in the order the folder lists them.
-  struct Listing {
-    std::unordered_map<std::string, std::vector<Entry>> byKey;
-
-    // The entry called `name`, or else the first one that Windows takes for it.
-    const Entry* Find(const HostString& name) const {
-      std::string key;
-      FoldKey(name, key);
-      const auto it = byKey.find(key);
-      if (it == byKey.end()) return nullptr;
-      for (const Entry& entry : it->second) {
-        if (entry.name == name) return &entry;
-      }
-      return &it->second.front();
-    }
-  };
-
-  // The listing of a folder given by its path below the root ("" for the root itself).
-  const Listing& ListingOf(const HostString& folder) {
-    const auto known = listings_.find(folder);
-    if (known != listings_.end()) return known->second;
-    Listing& listing = listings_[folder];
-    std::error_code ec;
-    std::string key;
-    for (fs::directory_iterator it(root_ / folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code kindError;
-      const Kind kind = it->is_directory(kindError)      ? Kind::Folder
-                        : it->is_regular_file(kindError) ? Kind::File
-                                                         : Kind::Other;
-      HostString name = it->path().filename().native();
-      FoldKey(name, key);
-      listing.byKey[key].push_back(Entry{std::move(name), kind});
-    }
-    return listing;
-  }
-
-  fs::path root_;
-  std::map<HostString, Listing> listings_;
-};
 
 // A catalogue text as a message quotes it.
 struct Quoted {
@@ -186,7 +73,7 @@ struct SameName {
 class Checker {
  public:
   Checker(const fs::path& folder, const std::function<void(const Finding&)>& report)
-      : folder_(folder), files_(folder), report_(report) {}
+      : folder_(folder), tree_(folder), report_(report) {}
 
   CheckResult Run() {
     if (const std::optional<std::string> failure = CheckFolder()) throw CheckFailure(*failure);
@@ -200,6 +87,10 @@ class Checker {
     if (!fs::is_directory(folder_, ec)) return "no such folder: " + DisplayName(folder_);
     const fs::path catalogue = folder_ / "info.txt";
     const fs::file_status status = fs::status(catalogue, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+      return "cannot look into " + DisplayName(folder_) + ": " + ec.message();
+    }
+    CheckOwnNames();
     if (!fs::exists(status)) {
       std::string hint;
       for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -242,9 +133,51 @@ class Checker {
     report_(Finding{line, column, severity, code, message_});
   }
 
+  // The catalogue's reader gives Windows error numbers on every system.
   static std::string CannotRead(const fs::path& catalogue, int error) {
-    return "cannot read " + DisplayName(catalogue) + " (system error " + std::to_string(error) +
-           ")";
+    std::string why;
+    switch (error) {
+      case 2:
+      case 3:
+        why = "it is gone";
+        break;
+      case 4:
+        why = "too many files are open";
+        break;
+      case 5:
+        why = "permission denied: this user may not read it";
+        break;
+      case 8:
+        why = "not enough memory";
+        break;
+      case 21:
+        why = "the drive is not ready";
+        break;
+      case 30:
+        why = "a read error: the medium may be damaged";
+        break;
+      case 32:
+        why = "another program holds it";
+        break;
+      default:
+        why = "it cannot be read";
+        break;
+    }
+    return "cannot read " + DisplayName(catalogue) + ": " + why + " (system error " +
+           std::to_string(error) + ")";
+  }
+
+  // The folder's own files that the disc's own would replace.
+  void CheckOwnNames() {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path name = it->path().filename();
+      if (!IsOwnName(name)) continue;
+      Report(0, 0, Severity::Error, "own-name", Quote(DisplayName(name)),
+             " in the folder has a name that the disc gives its own files (autorun, autorun.exe, "
+             "autorun.inf and autorun.sh, in any letter case, since Windows folds case): the "
+             "disc would replace it; rename it, and the installer lines that name it");
+    }
   }
 
   // Reads the next line of the catalogue.
@@ -308,11 +241,23 @@ class Checker {
       return;
     }
     result_.title = line_;
+    if (IsBlank(line_.substr(from))) {
+      Report(1, 0, Severity::Warning, "blank-title",
+             "the title is only spaces: the window's caption reads \"CD/DVD: \" and nothing "
+             "more; write the disc's title on line 1");
+    }
     while (recorrido.Campo() != TCampo::TrasFin) {
       const TCampo campo = recorrido.Campo();
       if (!Next(recorrido)) {
         FileEnds(campo);
         return;
+      }
+      // A blank name is worth a finding only where the record goes on: a blank line after the
+      // last separator has its own.
+      if (campo == TCampo::Instalador && IsBlank(name_)) {
+        Report(nameLine_, 0, Severity::Warning, "empty-name",
+               "the name of a program is empty: the menu lists a blank entry, hard to see and to "
+               "choose; give the program a name");
       }
       CheckBytes(0);
       switch (campo) {
@@ -320,13 +265,21 @@ class Checker {
           nameLine_ = lineNo_;
           name_ = line_;
           ++result_.programs;
+          finAsDescription_ = false;
           CheckName();
           break;
         case TCampo::Instalador:
           CheckInstaller(line_);
           break;
         case TCampo::Descripcion:
-          if (IsBlank(line_)) {
+          finAsDescription_ = MismoNombre(line_, "FIN");
+          if (finAsDescription_) {
+            Report(lineNo_, 0, Severity::Warning, "fin-as-description", "the description of ",
+                   Quoted{name_},
+                   " reads \"FIN\": a line is missing above it, so the menu takes FIN for the "
+                   "description and the next line for the separator; write the description "
+                   "above the FIN line");
+          } else if (IsBlank(line_)) {
             Report(lineNo_, 0, Severity::Warning, "empty-description", "the description of ",
                    Quoted{name_},
                    " is empty: the information window shows nothing under its title; write a "
@@ -380,7 +333,8 @@ class Checker {
                ": Information shows an empty description; add its description and FIN lines");
         break;
       default:
-        NoFin();
+        // Where FIN was taken for the description, its finding says what happened.
+        if (!finAsDescription_) NoFin();
         break;
     }
   }
@@ -422,55 +376,155 @@ class Checker {
              " starts with \"\\\": the menu puts the disc's folder in front of it, doubling the "
              "separator; write it without the leading \"\\\"");
     }
-    for (std::size_t start = 0, i = 0; i <= path.size(); ++i) {
-      if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-      if (path.substr(start, i - start) == "..") {
-        Report(line, column(start), Severity::Warning, "installer-path", "installer ", Quoted{path},
-               " goes up with \"..\": it leaves the disc's folder and finds whatever lies "
-               "beside the disc, if anything; keep the installer on the disc");
-        break;
-      }
-      start = i + 1;
-    }
     if (const auto slash = path.find('/'); slash != std::string_view::npos) {
       Report(line, column(slash), Severity::Warning, "installer-path", "installer ", Quoted{path},
              " has \"/\" between folders: Windows's shell may refuse it; write \"\\\" between "
              "folders");
     }
-    const DiscFiles::Lookup found = files_.Find(path);
-    const std::string_view space =
-        path.back() == ' ' || path.back() == '\t' ? " (the line ends in a space)" : "";
-    switch (found.kind) {
-      case DiscFiles::Kind::Missing:
-      case DiscFiles::Kind::Other:
-        Report(line, 0, Severity::Error, "installer-missing", "installer ", Quoted{path}, space,
-               " is not on the disc: Install on ", name,
-               " fails with the system's \"not found\" message; put the file there or correct "
-               "the path");
-        return;
-      case DiscFiles::Kind::Folder:
-        Report(line, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
-               " is a folder: Install on ", name,
-               " opens the folder instead of installing; name the file to open inside it");
-        return;
-      case DiscFiles::Kind::File:
-        break;
+    LookUp(line, path);
+  }
+
+  // Whether each system's menu finds the installer `path` on the finished disc.
+  void LookUp(std::int64_t line, std::string_view path) {
+    const Quoted name{name_};
+    // Both menus hand the path over as a C string: it ends at a NUL.
+    const std::string_view used = path.substr(0, path.find('\0'));
+    const std::vector<std::string_view> parts = PathParts(used);
+    if (LeavesFolder(parts)) {
+      Report(line, 0, Severity::Error, "installer-outside", "installer ", Quoted{path},
+             " lies outside the disc's folder: the disc cannot hold it, and Install on ", name,
+             " opens whatever lies beside the disc, if anything; put the installer on the disc");
+      return;
     }
-    if (found.encodingDiffers) {
-      Report(line, 0, Severity::Warning, "installer-encoding", "installer ", Quoted{path},
-             " matches a name on the disc only in another encoding (the catalogue's "
-             "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
-             "ASCII letters in file names");
-    } else if (found.caseDiffers) {
-      Report(line, 0, Severity::Warning, "installer-case", "installer ", Quoted{path}, " is spelt ",
-             Quoted{found.onDisc},
-             " on the disc: Windows finds it, a Linux mount does not; write the path as the "
-             "disc spells it");
+    if (parts.empty()) {
+      Report(line, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
+             " is the disc's folder: Install on ", name,
+             " opens the folder instead of installing; name the file to open");
+      return;
+    }
+    const DiscTree::Found onLinux = tree_.Linux(parts);
+    const DiscTree::Found onWindows = tree_.Windows(parts);
+    const std::string_view space =
+        used.back() == ' ' || used.back() == '\t' ? " (the line ends in a space)" : "";
+    using Kind = DiscTree::Kind;
+    if (onLinux.kind == Kind::Folder || onWindows.kind == Kind::Folder) {
+      Report(line, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
+             " is a folder: Install on ", name,
+             " opens the folder instead of installing; name the file to open inside it");
+    } else if (onLinux.kind != Kind::File && onWindows.kind != Kind::File) {
+      Report(line, 0, Severity::Error, "installer-missing", "installer ", Quoted{path}, space,
+             " is not on the disc: Install on ", name,
+             " fails with the system's \"not found\" message; put the file there or correct "
+             "the path",
+             OtherEncodingHint(onLinux));
+    } else if (onWindows.kind != Kind::File) {
+      NotOnWindows(line, used, onLinux);
+    } else if (onLinux.kind != Kind::File) {
+      std::string onDisc;
+      bool caseDiffers = false;
+      for (const DiscTree::Found::Step& step : onWindows.steps) {
+        if (!onDisc.empty()) onDisc += '\\';
+        onDisc += DisplayName(step.host);
+        caseDiffers |= Decode(step.rockRidge) != Decode(step.asked);
+      }
+      if (!caseDiffers) {
+        Report(line, 0, Severity::Warning, "installer-encoding", "installer ", Quoted{path},
+               " matches a name on the disc only in another encoding (the catalogue's "
+               "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
+               "ASCII letters in file names");
+      } else {
+        Report(line, 0, Severity::Warning, "installer-case", "installer ", Quoted{path},
+               " is spelt ", Quoted{onDisc},
+               " on the disc: Windows finds it, a Linux mount does not; write the path as the "
+               "disc spells it");
+      }
+    } else {
+      CheckProgram(line, onLinux.file);
+    }
+  }
+
+  // A Linux mount finds the installer and Windows does not: why.
+  void NotOnWindows(std::int64_t line, std::string_view path, const DiscTree::Found& onLinux) {
+    std::string why;
+    for (const DiscTree::Found::Step& step : onLinux.steps) {
+      if (const std::string refused = WindowsRefuses(WindowsText(step.asked)); !refused.empty()) {
+        why = "Windows cannot open " + Quote(step.asked) + ", " + refused +
+              "; rename it, on the disc and here";
+        break;
+      }
+    }
+    const bool ascii = std::all_of(path.begin(), path.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (why.empty() && !ascii && encoding::IsValidUtf8(path)) {
+      why = "Windows reads the catalogue as Windows-1252, where this path is " +
+            Quote(encoding::Utf8FromWindows1252(path)) +
+            "; save the catalogue as Windows-1252 (ANSI) and use ASCII letters in file names";
+    }
+    for (std::size_t i = 0; i < onLinux.steps.size() && why.empty(); ++i) {
+      const DiscTree::Found::Step& step = onLinux.steps[i];
+      const bool folder = i + 1 < onLinux.steps.size();
+      std::string joliet;
+      for (const char32_t c : JolietName(step.rockRidge, folder)) encoding::AppendUtf8(joliet, c);
+      if (joliet != DisplayName(step.host)) {
+        // Whole names, since the difference may lie at the end of a long one.
+        why = "the disc's Joliet names, which Windows reads, make " +
+              Quote(DisplayName(step.host), 255) + " into " + Quote(joliet, 255) +
+              "; rename it in at most 64 characters, without ? : * ; \\ and with ASCII "
+              "letters only, on the disc and here";
+      }
+    }
+    if (why.empty()) why = "Windows does not find it; write the path as the disc spells it";
+    Report(line, 0, Severity::Error, "installer-windows", "installer ", Quoted{path},
+           " is on the disc for Linux but not for Windows: Install on ", Quoted{name_},
+           " fails there with the system's \"not found\" message; ", why);
+  }
+
+  // Where a name of the path is missed on the disc but a name of the same text in another
+  // encoding is there: say so, since the author sees the file.
+  std::string OtherEncodingHint(const DiscTree::Found& onLinux) {
+    const std::string_view missed = onLinux.missed;
+    if (missed.empty()) return "";
+    std::error_code ec;
+    fs::path folder = folder_;
+    for (const DiscTree::Found::Step& step : onLinux.steps) folder /= step.host;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string onDisc = RockRidgeName(it->path().filename().native());
+      if (onDisc != missed && Decode(onDisc) == Decode(missed)) {
+        return " (the disc has " + Quote(DisplayName(it->path().filename())) +
+               ", the same text in another encoding, which neither system matches: use ASCII "
+               "letters in file names)";
+      }
+    }
+    return "";
+  }
+
+  // A program for Linux (ELF, a script) that the Linux menu cannot run.
+  void CheckProgram(std::int64_t line, const fs::path& file) {
+    char head[4] = {};
+    std::ifstream(file, std::ios::binary).read(head, sizeof head);
+    const bool elf = std::memcmp(head,
+                                 "\x7F"
+                                 "ELF",
+                                 4) == 0;
+    const bool script = std::memcmp(head, "#!", 2) == 0;
+    const bool sh = file.extension() == ".sh";
+    if (!elf && !script && !sh) return;
+    if (!MayExecute(file)) {
+      Report(line, 0, Severity::Warning, "installer-not-executable", "installer ",
+             Quoted{DisplayName(file.filename())},
+             " is a Linux program without leave to run: the Linux menu opens it with the "
+             "desktop's default application instead of running it; make it executable "
+             "(chmod +x)");
+    } else if (sh && !script) {
+      Report(line, 0, Severity::Warning, "installer-not-executable", "installer ",
+             Quoted{DisplayName(file.filename())},
+             " is a shell script without a \"#!\" line: the Linux menu opens it with the "
+             "desktop's default application instead of running it; begin it with #!/bin/sh");
     }
   }
 
   fs::path folder_;
-  DiscFiles files_;
+  DiscTree tree_;
   const std::function<void(const Finding&)>& report_;
   std::unordered_map<std::string, std::int64_t, NameHash, SameName> names_;  // the line of each
   std::string message_;
@@ -478,9 +532,10 @@ class Checker {
   std::string copy_;       // where the reader puts a line it cannot hand over as it stands
   UnidadCatalogo::TDetalleLinea detail_;
   std::int64_t lineNo_ = 0;
-  std::int64_t nameLine_ = 0;  // the line of the record's name
-  std::string name_;           // the record's name
-  bool lookalike_ = false;     // the last separator looked like FIN
+  std::int64_t nameLine_ = 0;      // the line of the record's name
+  std::string name_;               // the record's name
+  bool lookalike_ = false;         // the last separator looked like FIN
+  bool finAsDescription_ = false;  // the record's description line reads FIN
   CheckResult result_;
 };
 

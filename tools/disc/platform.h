@@ -13,19 +13,15 @@ namespace disc {
 namespace fs = std::filesystem;
 using HostString = fs::path::string_type;
 
-// A file name as the menu of this system forms it from catalogue bytes: the bytes themselves on
-// Linux, the ANSI code page's reading on Windows.
-HostString HostName(std::string_view catalogueBytes);
-
 // A file name for messages (UTF-8).
 std::string DisplayName(const fs::path& path);
 
-// The key under which two file names are the same for Windows, made in `key`.
-void FoldKey(const HostString& name, std::string& key);
+// The bytes of a name of the author's folder on the disc's Rock Ridge tree (what a Linux mount
+// shows): the name itself where names are bytes, its UTF-8 where they are UTF-16.
+std::string RockRidgeName(const HostString& name);
 
-// Whether two different names are one text in two encodings (a Windows-1252 catalogue path and a
-// UTF-8 name on disc); always false where names are not bytes.
-bool SameTextOtherEncoding(const HostString& a, const HostString& b);
+// Whether a file's mode lets it be executed; true where files carry no modes.
+bool MayExecute(const fs::path& file);
 
 // The full path of the running executable.
 fs::path OwnExecutable();

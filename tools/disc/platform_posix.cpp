@@ -19,21 +19,12 @@
 extern char** environ;
 
 namespace disc {
-HostString HostName(std::string_view catalogueBytes) {
-  return HostString(catalogueBytes);
-}
-
 std::string DisplayName(const fs::path& path) {
   return encoding::Utf8FromCatalogue(path.native());
 }
 
-void FoldKey(const HostString& name, std::string& key) {
-  key.clear();
-  AppendFolded(key, name);
-}
-
-bool SameTextOtherEncoding(const HostString& a, const HostString& b) {
-  return a != b && Decode(a) == Decode(b);
+std::string RockRidgeName(const HostString& name) {
+  return name;
 }
 
 fs::path OwnExecutable() {
@@ -90,6 +81,13 @@ fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
 
 void MakeExecutable(const fs::path& file) {
   fs::permissions(file, fs::perms(0755));
+}
+
+bool MayExecute(const fs::path& file) {
+  std::error_code ec;
+  const fs::perms perms = fs::status(file, ec).permissions();
+  return !ec && (perms & (fs::perms::owner_exec | fs::perms::group_exec |
+                          fs::perms::others_exec)) != fs::perms::none;
 }
 
 void Write(bool error, std::string_view utf8) {

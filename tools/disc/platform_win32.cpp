@@ -43,24 +43,13 @@ void AppendArgument(std::wstring& line, const std::wstring& arg) {
 
 }  // namespace
 
-HostString HostName(std::string_view catalogueBytes) {
-  return Wide(catalogueBytes, CP_ACP);
-}
-
 std::string DisplayName(const fs::path& path) {
   const std::u8string u8 = path.u8string();
   return std::string(u8.begin(), u8.end());
 }
 
-void FoldKey(const HostString& name, std::string& key) {
-  std::wstring upper = name;
-  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-  key.clear();
-  for (const wchar_t unit : upper) encoding::AppendUtf8(key, unit);
-}
-
-bool SameTextOtherEncoding(const HostString&, const HostString&) {
-  return false;
+std::string RockRidgeName(const HostString& name) {
+  return DisplayName(name);
 }
 
 fs::path OwnExecutable() {
@@ -111,6 +100,10 @@ fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
 }
 
 void MakeExecutable(const fs::path&) {}
+
+bool MayExecute(const fs::path&) {
+  return true;
+}
 
 void Write(bool error, std::string_view utf8) {
   const HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);

@@ -150,15 +150,4 @@ char32_t FoldCase(char32_t cp) {
   return cp;
 }
 
-void AppendFolded(std::string& out, std::string_view bytes) {
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; })) {
-    const std::size_t start = out.size();
-    out.resize(start + bytes.size());
-    std::transform(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-    return;
-  }
-  ForEachCodePoint(bytes, [&](char32_t cp) { encoding::AppendUtf8(out, FoldCase(cp)); });
-}
-
 }  // namespace disc

@@ -31,7 +31,4 @@ void AppendJsonString(std::string& out, std::string_view bytes);
 // Windows-1252; other code points stay.
 char32_t FoldCase(char32_t cp);
 
-// `bytes` read as Decode reads them, each code point through FoldCase, appended as UTF-8.
-void AppendFolded(std::string& out, std::string_view bytes);
-
 }  // namespace disc
