@@ -217,7 +217,7 @@ CASES = {
         ['info.txt:3: warning: installer "Música\\lista.html" matches a name on the disc only '
          "in another encoding (the catalogue's Windows-1252, the disc's UTF-8): Windows finds it, "
          "a Linux mount does not; use ASCII letters in file names [installer-encoding]",
-         "info.txt: 0 errors, 1 warning; the menu lists 1 program"], 1, False),
+         "info.txt: 0 errors, 1 warning; the menu lists 1 program"], 1, True),
     "names the disc cannot keep for Windows": (
         disc(catalogue("T", "Pregunta", "Datos\\a?b.exe", "d", "-",
                        "Barra", "Datos\\k|l.exe", "d", "-",

@@ -59,11 +59,11 @@ bool LooksLikeFin(std::string_view line) {
 // table of names finds the earlier one that the menu cannot tell from a new one.
 struct NameHash {
   std::size_t operator()(const std::string& name) const {
-    std::size_t h = 14695981039346656037ull;
+    std::uint64_t h = 14695981039346656037ull;
     for (char c : name) {
       h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c)) * 1099511628211ull;
     }
-    return h;
+    return static_cast<std::size_t>(h);
   }
 };
 struct SameName {
