@@ -8,15 +8,6 @@
 namespace disc {
 namespace {
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 void WriteFile(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -57,14 +48,6 @@ void CopyTree(const fs::path& from, const fs::path& to, int depth, bool root,
 }
 
 }  // namespace
-
-bool IsOwnName(const fs::path& name) {
-  const std::string n = DisplayName(name);
-  for (const char* own : {"autorun", "autorun.exe", "autorun.sh", "autorun.inf"}) {
-    if (SameAscii(n, own)) return true;
-  }
-  return false;
-}
 
 std::string AutorunInf(std::string_view title) {
   if (title.starts_with("\xEF\xBB\xBF")) title.remove_prefix(3);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "names.h"
 #include "platform.h"
 
 namespace disc {
@@ -16,9 +17,6 @@ struct Programs {
   fs::path win32;  // autorun.exe
   fs::path linux;  // the GTK program, "autorun" on the disc
 };
-
-// The names a disc gets from us at its root; a folder's own files of these names are replaced.
-bool IsOwnName(const fs::path& name);
 
 // autorun.inf for a disc whose catalogue has `title` (catalogue bytes): CR LF lines in the ANSI
 // code page.

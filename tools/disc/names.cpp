@@ -16,7 +16,24 @@ std::u32string Folded(std::u32string text) {
   return text;
 }
 
+bool SameAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsOwnName(const fs::path& name) {
+  const std::string n = DisplayName(name);
+  for (const char* own : {"autorun", "autorun.exe", "autorun.sh", "autorun.inf"}) {
+    if (SameAscii(n, own)) return true;
+  }
+  return false;
+}
 
 std::u32string WindowsText(std::string_view bytes) {
   std::u32string text;

@@ -15,6 +15,10 @@
 
 namespace disc {
 
+// The names a disc gets from us at its root, in any letter case (Windows folds it); a folder's own
+// files of these names are replaced.
+bool IsOwnName(const fs::path& name);
+
 // The name the disc's Joliet tree gives a file or folder whose Rock Ridge name is `linuxName`.
 std::u32string JolietName(std::string_view linuxName, bool folder);
 
