@@ -238,6 +238,14 @@ CASES = {
               "")]] +
         [
          "info.txt: 4 errors, 0 warnings; the menu lists 4 programs"], 2, False),
+    "a path too long for Windows": (
+        disc(catalogue("T", "Hondo", "%s\\%s\\setup.exe" % ("c" * 50, "s" * 60), "d", "FIN"),
+             **{"%s/%s/setup.exe" % ("c" * 50, "s" * 60): b"MZ"}),
+        ['info.txt:3: error: installer "%s..." is on the disc for Linux but not for Windows: '
+         'Install on "Hondo" fails there with the system\'s "not found" message; the disc\'s '
+         "Joliet tree, which Windows reads, leaves out paths longer than 120 characters, and this "
+         "one is 121 long there; shorten its folders' names [installer-windows]" % ("c" * 50 + "\\" + "s" * 9),
+         "info.txt: 1 error, 0 warnings; the menu lists 1 program"], 2, False),
     "paths the menus resolve": (
         disc(catalogue("T", "Nul", b"Visor\\setup.exe\x00.txt", "d", "-",
                        "Vuelta", "Docs\\..\\Visor\\setup.exe", "d", "-",

@@ -418,7 +418,7 @@ class Checker {
              "the path",
              OtherEncodingHint(onLinux));
     } else if (onWindows.kind != Kind::File) {
-      NotOnWindows(line, used, onLinux);
+      NotOnWindows(line, path, onLinux, onWindows);
     } else if (onLinux.kind != Kind::File) {
       std::string onDisc;
       bool caseDiffers = false;
@@ -444,20 +444,27 @@ class Checker {
   }
 
   // A Linux mount finds the installer and Windows does not: why.
-  void NotOnWindows(std::int64_t line, std::string_view path, const DiscTree::Found& onLinux) {
+  void NotOnWindows(std::int64_t line, std::string_view path, const DiscTree::Found& onLinux,
+                    const DiscTree::Found& onWindows) {
     std::string why;
-    for (const DiscTree::Found::Step& step : onLinux.steps) {
-      if (const std::string refused = WindowsRefuses(WindowsText(step.asked)); !refused.empty()) {
-        why = "Windows cannot open " + Quote(step.asked) + ", " + refused +
+    if (onWindows.jolietPath > 0) {
+      why = "the disc's Joliet tree, which Windows reads, leaves out paths longer than " +
+            std::to_string(kJolietPathRoom) + " characters, and this one is " +
+            std::to_string(onWindows.jolietPath) + " long there; shorten its folders' names";
+    }
+    for (std::size_t i = 0; i < onLinux.steps.size() && why.empty(); ++i) {
+      const std::string_view asked = onLinux.steps[i].asked;
+      if (const std::string refused = WindowsRefuses(WindowsText(asked)); !refused.empty()) {
+        why = "Windows cannot open " + Quote(asked) + ", " + refused +
               "; rename it, on the disc and here";
-        break;
       }
     }
-    const bool ascii = std::all_of(path.begin(), path.end(),
+    const std::string_view used = path.substr(0, path.find('\0'));
+    const bool ascii = std::all_of(used.begin(), used.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (why.empty() && !ascii && encoding::IsValidUtf8(path)) {
+    if (why.empty() && !ascii && encoding::IsValidUtf8(used)) {
       why = "Windows reads the catalogue as Windows-1252, where this path is " +
-            Quote(encoding::Utf8FromWindows1252(path)) +
+            Quote(encoding::Utf8FromWindows1252(used)) +
             "; save the catalogue as Windows-1252 (ANSI) and use ASCII letters in file names";
     }
     for (std::size_t i = 0; i < onLinux.steps.size() && why.empty(); ++i) {

@@ -161,6 +161,7 @@ DiscTree::Found DiscTree::Windows(const std::vector<std::string_view>& parts) {
   }
   Found found;
   fs::path folder;
+  std::size_t jolietPath = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::u32string text = WindowsText(names[i]);
     found.missed = names[i];
@@ -177,6 +178,11 @@ DiscTree::Found DiscTree::Windows(const std::vector<std::string_view>& parts) {
     });
     const Entry& entry = listing.entries[exact != candidates.end() ? *exact : candidates.front()];
     found.steps.push_back({names[i], entry.host, entry.rockRidge});
+    jolietPath += (i > 0 ? 1 : 0) + JolietName(entry.rockRidge, entry.kind == Kind::Folder).size();
+    if (jolietPath > kJolietPathRoom) {
+      found.jolietPath = jolietPath;
+      return found;
+    }
     if (i + 1 == names.size()) {
       found.kind = entry.kind;
       found.file = root_ / folder / entry.host;

@@ -22,6 +22,10 @@ bool IsOwnName(const fs::path& name);
 // The name the disc's Joliet tree gives a file or folder whose Rock Ridge name is `linuxName`.
 std::u32string JolietName(std::string_view linuxName, bool folder);
 
+// The longest path, in characters less its leading "/", that the disc's Joliet tree holds: a file
+// or folder whose path is longer is left out of it.
+inline constexpr std::size_t kJolietPathRoom = 120;
+
 // Catalogue bytes as the Windows menu reads them (Windows-1252).
 std::u32string WindowsText(std::string_view bytes);
 
@@ -52,7 +56,8 @@ class DiscTree {
       std::string rockRidge;
     };
     std::vector<Step> steps;
-    std::string_view missed;  // the name not found, if one was not
+    std::string_view missed;     // the name not found, if one was not
+    std::size_t jolietPath = 0;  // Windows: the length of the Joliet path, where it is too long
   };
 
   explicit DiscTree(fs::path root) : root_(std::move(root)) {}
