@@ -45,7 +45,14 @@ std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
     error = static_cast<int>(::GetLastError());
     return nullptr;
   }
-  return std::make_unique<TArchivoWin32>(archivo);
+  auto abierto = std::make_unique<TArchivoWin32>(archivo);
+  // Only a file on a disk: a device would be read without end (under Wine, a link to /dev/zero
+  // opens), and a pipe holds nothing to read until a writer comes.
+  if (::GetFileType(archivo) != FILE_TYPE_DISK) {
+    error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
+  return abierto;
 }
 
 bool EsSeparadorCarpeta(TRuta::value_type c) {
