@@ -81,6 +81,16 @@ void TForm::OnNativeResize(Size client) {
 }
 
 bool TForm::OnNativeActivate() {
+  // Activated while a modal window disables it (from outside, by another program or a task
+  // switcher), a form would come above that window and keep the activation while it refuses all
+  // input: the modal window comes to the front and takes the activation instead.
+  if (!enabled_ && Application != nullptr) {
+    TForm* modal = Application->ActiveForm();
+    if (modal != nullptr && modal != this && modal->handle_ != nullptr) {
+      platform::ShowForm(modal->handle_, false);
+      return true;
+    }
+  }
   if (activeControl_ == nullptr || activeControl_->NativeHandle() == nullptr) return false;
   platform::SetFocus(activeControl_->NativeHandle());
   return true;

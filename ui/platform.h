@@ -218,7 +218,8 @@ void SetText(Handle h, const std::string& text, int mnemonic = -1);
 // The size the text needs in the control's font, for labels that size themselves.
 Size MeasureText(Handle h, const std::string& text);
 
-// Makes a form visible, centred on the screen the first time if asked.
+// Makes a form visible, centred on the screen the first time if asked, in front of the others
+// and active; a form shown already comes to the front and becomes active.
 void ShowForm(Handle form, bool centre);
 void HideForm(Handle form);
 // A disabled form takes no input (the main window while a modal one is open).
