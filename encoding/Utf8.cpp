@@ -90,6 +90,11 @@ std::string Utf8FromCatalogue(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : Utf8FromWindows1252(bytes);
 }
 
+std::string Utf8FromCatalogue(std::string_view line, std::size_t count) {
+  const std::string_view start = line.substr(0, count);
+  return IsValidUtf8(line) ? std::string(start) : Utf8FromWindows1252(start);
+}
+
 std::string Utf8FromUtf16(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -21,6 +21,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 std::string Utf8FromWindows1252(std::string_view bytes);
 // Catalogue bytes as UTF-8: kept when they are valid UTF-8, otherwise read as Windows-1252.
 std::string Utf8FromCatalogue(std::string_view bytes);
+// The first `count` bytes of a catalogue line as UTF-8, read as the whole line is read: the line
+// decides between UTF-8 and Windows-1252, and only the start of it is converted. The last
+// character may be cut short.
+std::string Utf8FromCatalogue(std::string_view line, std::size_t count);
 // UTF-16 (a Windows path, say) to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 

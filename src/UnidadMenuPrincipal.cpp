@@ -169,7 +169,7 @@ void TFrmPrincipal::FormCreate() {
   const auto lista =
       LeerLista(carpeta, {.Titulo =
                               [this](const std::string& titulo) {
-                                SetCaption("CD/DVD: " + FromCatalogue(titulo));
+                                SetCaption("CD/DVD: " + LineFromCatalogue(titulo));
                                 Lista->Clear();
                               },
                           .Nombre = [this](const std::string& nombre) { Lista->Add(nombre); }});
@@ -267,8 +267,8 @@ void TFrmPrincipal::Button3Click() {
     return;
   }
   ventana->LTexto->SetText(FromCatalogue(info->Descripcion));
-  ventana->LNombre->SetCaption("CD: " + FromCatalogue(info->Titulo) +
-                               " -> Programa: " + FromCatalogue(info->Nombre));
+  ventana->LNombre->SetCaption("CD: " + LineFromCatalogue(info->Titulo) +
+                               " -> Programa: " + LineFromCatalogue(info->Nombre));
   ventana->ShowModal();
 }
 

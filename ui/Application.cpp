@@ -57,7 +57,8 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
   TForm* owner = ActiveForm();
   // Texts written for Windows break lines with CR ("two carriage returns": an empty line).
   platform::MessageBox(owner != nullptr ? owner->NativeHandle() : nullptr,
-                       text::WithLfLineBreaks(caption), text::WithLfLineBreaks(text), icon);
+                       text::ShownLine(text::WithLfLineBreaks(caption)),
+                       text::WithLfLineBreaks(text), icon);
 }
 
 std::string ErrorReportText(const std::string& message) {

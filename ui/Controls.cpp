@@ -44,8 +44,8 @@ TForm* TControl::Form() const {
   return dynamic_cast<TForm*>(const_cast<TControl*>(c));
 }
 
-void TControl::SetCaption(const std::string& caption) {
-  caption_ = caption;
+void TControl::SetCaption(std::string caption) {
+  caption_ = Kind() == ControlKind::Memo ? std::move(caption) : text::ShownLine(std::move(caption));
   if (handle_ == nullptr) return;
   const text::MarkedCaption shown = ShownCaption();
   platform::SetText(handle_, shown.text, shown.mnemonic);
@@ -209,7 +209,7 @@ ControlDesc TListBox::NativeDesc() const {
 int TListBox::Add(const std::string& item) {
   int index = static_cast<int>(items_.size());
   if (handle_ != nullptr) {
-    index = platform::ListAdd(handle_, FromCatalogue(item));
+    index = platform::ListAdd(handle_, LineFromCatalogue(item));
     index = std::clamp(index, 0, static_cast<int>(items_.size()));
   }
   items_.insert(static_cast<std::size_t>(index), item);
@@ -307,6 +307,11 @@ void TSplitter::OnNativeMouse(MouseAction action, Point screen) {
 
 std::string FromCatalogue(std::string_view bytes) {
   return platform::DisplayFromCatalogue(bytes);
+}
+
+std::string LineFromCatalogue(std::string_view bytes) {
+  // Each byte makes at least one byte of UTF-8: one byte more than is shown is enough to cut.
+  return text::ShownLine(platform::DisplayFromCatalogue(bytes, text::kLongestShownLine + 1));
 }
 
 NativeString NativeFromCatalogue(std::string_view bytes) {

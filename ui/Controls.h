@@ -76,8 +76,10 @@ class TControl : public TComponent, public EventSink {
   int TabOrder = -1;  // -1: not a tab stop
   bool TabStop() const { return TabOrder >= 0; }
 
+  // A memo's caption is its text, whole; any other is one line, kept as it is shown
+  // (text::ShownLine).
   const std::string& Caption() const { return caption_; }
-  void SetCaption(const std::string& caption);
+  void SetCaption(std::string caption);
 
   Handle NativeHandle() const { return handle_; }
   // The caption as the control shows it, with its Alt letter where the kind marks one.
@@ -250,6 +252,9 @@ class TSplitter : public TControl {
 
 // Catalogue bytes as display text.
 std::string FromCatalogue(std::string_view bytes);
+// A catalogue line as one line of display text, cut as a window shows it (text::ShownLine); only
+// what is shown of it is converted.
+std::string LineFromCatalogue(std::string_view bytes);
 // Catalogue bytes as a piece of a native path (an installer line).
 NativeString NativeFromCatalogue(std::string_view bytes);
 NativeString NativeFromUtf8(const std::string& text);

@@ -15,6 +15,14 @@ MarkedCaption ParseCaption(std::string_view caption) {
   return out;
 }
 
+std::string ShownLine(std::string utf8) {
+  if (utf8.size() <= kLongestShownLine) return utf8;
+  std::size_t cut = kLongestShownLine;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  // A new string: the long one's memory goes with it.
+  return utf8.substr(0, cut) + "\u2026";
+}
+
 std::string WithLfLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -1,6 +1,8 @@
-// What the layer reads in its texts: the Alt letter of a caption, the line breaks of a message.
+// What the layer reads in its texts: the Alt letter of a caption, the line breaks of a message;
+// and how long a line it hands a platform for display.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,17 @@ MarkedCaption ParseCaption(std::string_view caption);
 
 // Line breaks written the Windows way (CR LF, or a CR alone) as LF: "a\r\rb" is "a\n\nb".
 std::string WithLfLineBreaks(std::string_view text);
+
+// The longest one-line text (a window's caption, a list entry, a panel's or a label's caption)
+// handed to a platform, in bytes of UTF-8. No screen shows more than a few thousand characters of
+// one line, and the systems pay for the whole of it: X refuses a window name longer than its
+// largest request (16 MB), which ends a program under Wine, and laying a line out costs about 80
+// bytes a character. What a window shows is cut; what it stands for (a list entry's catalogue
+// bytes) stays whole.
+inline constexpr std::size_t kLongestShownLine = 64 * 1024;
+
+// A line as a window shows it: cut after kLongestShownLine bytes, at a character boundary, with
+// "…" after it.
+std::string ShownLine(std::string utf8);
 
 }  // namespace ui::text

@@ -249,8 +249,10 @@ void MessageBox(Handle owner, const std::string& caption, const std::string& tex
 void ShellExecute(const ShellRequest& request);
 
 NativeString ExecutablePath();
-// Catalogue bytes (ANSI code page) to UTF-8 for display.
-std::string DisplayFromCatalogue(std::string_view bytes);
+// Catalogue bytes (ANSI code page) to UTF-8 for display: a whole line, or only its first `count`
+// bytes read as the whole line is read (its last character may be cut short). Every byte makes
+// at least one byte of UTF-8.
+std::string DisplayFromCatalogue(std::string_view line, std::size_t count = std::string_view::npos);
 // Catalogue bytes to a native path piece (an installer line).
 NativeString NativeFromCatalogue(std::string_view bytes);
 NativeString NativeFromUtf8(const std::string& text);

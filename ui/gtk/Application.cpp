@@ -13,6 +13,7 @@
 
 #include "DiscIcon.h"
 #include "Native.h"
+#include "Text.h"
 #include "Utf8.h"
 
 namespace ui::platform {
@@ -71,7 +72,7 @@ void ShowMessage(GtkWindow* parent, const std::string& caption, const std::strin
   if (parent && !gtk_widget_get_visible(GTK_WIDGET(parent))) parent = nullptr;
   GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_OK, "%s",
                                         ValidUtf8(text).c_str());
-  const std::string title = ShownLine(ValidUtf8(caption));
+  const std::string title = ValidUtf8(caption);
   gtk_window_set_title(GTK_WINDOW(d), title.c_str());
   // GTK names a message dialog after its kind ("Warning"); a screen reader should read the title.
   atk_object_set_name(gtk_widget_get_accessible(d), title.c_str());
@@ -101,9 +102,11 @@ struct Launch {
 
 void EndLaunch(Launch* launch, GError* error) {
   if (error) {
-    // What the desktop's shell would say: which file, and why it could not be opened.
+    // What the desktop's shell would say: which file, and why it could not be opened. The file
+    // is an installer line of the catalogue, of any length: a caption is cut as the layer cuts
+    // its own.
     gchar* shown = g_file_get_parse_name(launch->file);
-    ShowMessage(launch->owner, shown, error->message, GTK_MESSAGE_ERROR);
+    ShowMessage(launch->owner, text::ShownLine(shown), error->message, GTK_MESSAGE_ERROR);
     g_free(shown);
     g_error_free(error);
   }
@@ -210,8 +213,8 @@ NativeString ExecutablePath() {
   }
 }
 
-std::string DisplayFromCatalogue(std::string_view bytes) {
-  return encoding::Utf8FromCatalogue(bytes);
+std::string DisplayFromCatalogue(std::string_view line, std::size_t count) {
+  return encoding::Utf8FromCatalogue(line, count);
 }
 
 NativeString NativeFromCatalogue(std::string_view bytes) {

@@ -1,5 +1,5 @@
-// The texts widgets are given: valid UTF-8, lines cut to what a widget can show, and captions
-// with their Alt letter as markup or as a GTK mnemonic.
+// The texts widgets are given: valid UTF-8, and captions with their Alt letter as markup or as a
+// GTK mnemonic.
 #include <algorithm>
 #include <string_view>
 
@@ -13,13 +13,6 @@ std::string ValidUtf8(const std::string& text) {
   std::string out = valid;
   g_free(valid);
   return out;
-}
-
-std::string ShownLine(std::string utf8) {
-  if (utf8.size() <= kLongestShownLine) return utf8;
-  std::size_t cut = kLongestShownLine;
-  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
-  return utf8.substr(0, cut) + "\u2026";
 }
 
 namespace {

@@ -188,7 +188,7 @@ void SetBounds(Handle h, Rect r) {
 void SetText(Handle h, const std::string& utf8, int mnemonic) {
   const std::string text = ValidUtf8(utf8);
   if (h->isForm) {
-    gtk_window_set_title(GTK_WINDOW(h->outer), ShownLine(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());
     return;
   }
   switch (h->kind) {
@@ -219,8 +219,7 @@ Size MeasureText(Handle h, const std::string& text) {
   g_object_unref(context);
   PangoFontDescription* font = FontDescription(h->font);
   pango_layout_set_font_description(layout, font);
-  const std::string shown = ShownLine(text);
-  pango_layout_set_text(layout, shown.c_str(), -1);
+  pango_layout_set_text(layout, text.c_str(), -1);
   int w = 0, hgt = 0;
   pango_layout_get_pixel_size(layout, &w, &hgt);
   pango_font_description_free(font);

@@ -143,7 +143,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   f->outer = f->inner = w;
-  gtk_window_set_title(GTK_WINDOW(w), ShownLine(ValidUtf8(desc.caption)).c_str());
+  gtk_window_set_title(GTK_WINDOW(w), ValidUtf8(desc.caption).c_str());
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
                               std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);

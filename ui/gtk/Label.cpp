@@ -17,7 +17,7 @@ gboolean OnRelease(GtkWidget* w, GdkEventButton* e, NativeControl* c) {
 
 NativeControl* CreateLabel(const ControlDesc& s) {
   auto* c = NewControl(s);
-  GtkWidget* label = gtk_label_new(ShownLine(s.caption).c_str());
+  GtkWidget* label = gtk_label_new(s.caption.c_str());
   c->inner = c->filler = label;
   gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
@@ -29,7 +29,7 @@ NativeControl* CreateLabel(const ControlDesc& s) {
 }
 
 void SetLabelText(NativeControl* c, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(c->inner), ShownLine(text).c_str());
+  gtk_label_set_text(GTK_LABEL(c->inner), text.c_str());
 }
 
 }  // namespace ui::gtk

@@ -255,11 +255,11 @@ namespace ui::platform {
 
 int ListAdd(Handle h, const std::string& text) {
   gtk::ListBoxNative* list = gtk::ListOf(h);
-  // GTK takes UTF-8 only; the layer hands over UTF-8, and anything else is made valid.
-  // Collating works on four bytes a character and more: names are ordered by what the list
-  // shows of them, and names longer than that by their place in the file after their equals.
-  const std::string shown =
-      ui::gtk::ShownLine(ui::gtk::IsAscii(text) ? text : ui::gtk::ValidUtf8(text));
+  // GTK takes UTF-8 only; the layer hands over UTF-8 (a long name cut as it is shown), and
+  // anything else is made valid. Collating works on four bytes a character and more: names are
+  // ordered by what the list shows of them, and names longer than that by their place in the
+  // file after their equals.
+  const std::string shown = ui::gtk::IsAscii(text) ? text : ui::gtk::ValidUtf8(text);
   ui::gtk::RowKey* key = ui::gtk::KeyOf(shown);
   int index = list->rows;
   if (!list->collationKeys) {

@@ -100,13 +100,6 @@ void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::stri
 // ends the text.
 std::string ValidUtf8(const std::string& text);
 
-// A line of text as a widget is given it: cut after kLongestShownLine bytes, at a character
-// boundary, with "…" after it. Laying a line out costs about 80 bytes a character (HarfBuzz's
-// buffer and Pango's glyphs) whatever a widget then shows of it, and no screen shows more than a
-// few thousand characters of one line; X refuses a window name longer than its largest request.
-inline constexpr std::size_t kLongestShownLine = 64 * 1024;
-std::string ShownLine(std::string utf8);
-
 // A caption and the byte index of its Alt letter (-1 for none), as Pango markup with the letter
 // underlined, or as a GTK mnemonic ("_Instalar").
 std::string MarkupWithMnemonic(const std::string& text, int mnemonic);

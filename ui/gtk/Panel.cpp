@@ -28,9 +28,8 @@ NativeControl* CreatePanel(const ControlDesc& s) {
 }
 
 void SetPanelText(NativeControl* c, const std::string& text) {
-  const std::string shown = ShownLine(text);
-  gtk_label_set_text(GTK_LABEL(static_cast<PanelNative*>(c)->caption), shown.c_str());
-  NameForScreenReaders(c->outer, shown, {});
+  gtk_label_set_text(GTK_LABEL(static_cast<PanelNative*>(c)->caption), text.c_str());
+  NameForScreenReaders(c->outer, text, {});
 }
 
 }  // namespace ui::gtk

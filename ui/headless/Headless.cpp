@@ -259,8 +259,8 @@ SystemError LastError() {
 NativeString ExecutablePath() {
   return S().exePath;
 }
-std::string DisplayFromCatalogue(std::string_view bytes) {
-  return encoding::Utf8FromCatalogue(bytes);
+std::string DisplayFromCatalogue(std::string_view line, std::size_t count) {
+  return encoding::Utf8FromCatalogue(line, count);
 }
 NativeString NativeFromCatalogue(std::string_view bytes) {
   return NativeString(bytes);

@@ -228,8 +228,8 @@ NativeString ExecutablePath() {
   }
 }
 
-std::string DisplayFromCatalogue(std::string_view bytes) {
-  return win32::Utf8(NativeFromCatalogue(bytes));
+std::string DisplayFromCatalogue(std::string_view line, std::size_t count) {
+  return win32::Utf8(NativeFromCatalogue(line.substr(0, count)));
 }
 
 NativeString NativeFromCatalogue(std::string_view bytes) {
