@@ -74,6 +74,7 @@ void ShowMessage(GtkWindow* parent, const std::string& caption, const std::strin
                                         ValidUtf8(text).c_str());
   const std::string title = ValidUtf8(caption);
   gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+  OfferCloseBoxOnly(GTK_WINDOW(d));
   // GTK names a message dialog after its kind ("Warning"); a screen reader should read the title.
   atk_object_set_name(gtk_widget_get_accessible(d), title.c_str());
   // GTK 3 message dialogs show no sign of their kind; give them the familiar yellow or red one.

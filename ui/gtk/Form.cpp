@@ -90,12 +90,17 @@ void OnActiveChanged(GtkWindow* window, GParamSpec*, NativeControl* form) {
   form->sink->OnNativeDeactivate(control && !control->isForm ? control : nullptr);
 }
 
-// A title bar with the close box only: what the window manager offers follows the Motif hints.
-void OnRealizeDialog(GtkWidget* w, NativeControl*) {
+// A title bar with the close box only: what the window manager offers follows the Motif hints,
+// set once GTK has set its own. (Some window managers, openbox among them, keep their minimise
+// and maximise buttons whatever the hints say, as they do for Wine's windows.)
+void OnRealizeCloseBoxOnly(GtkWidget* w, gpointer) {
+  const bool resizable = gtk_window_get_resizable(GTK_WINDOW(w));
   GdkWindow* win = gtk_widget_get_window(w);
-  gdk_window_set_functions(win, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_CLOSE));
-  gdk_window_set_decorations(win, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_RESIZEH |
-                                                  GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  gdk_window_set_functions(
+      win, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE | (resizable ? GDK_FUNC_RESIZE : 0)));
+  gdk_window_set_decorations(win,
+                             GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
+                                             (resizable ? GDK_DECOR_RESIZEH : 0)));
 }
 
 // Delivers a key press to the focused control's sink, or the form's, before GTK acts on it;
@@ -119,6 +124,10 @@ void DestroyForm(FormNative* form) {
   for (FormNative* other : forms)
     if (gtk_window_get_transient_for(GTK_WINDOW(other->outer)) == GTK_WINDOW(form->outer))
       gtk_window_set_transient_for(GTK_WINDOW(other->outer), nullptr);
+}
+
+void OfferCloseBoxOnly(GtkWindow* window) {
+  g_signal_connect_after(window, "realize", G_CALLBACK(OnRealizeCloseBoxOnly), nullptr);
 }
 
 FormNative::~FormNative() {
@@ -150,7 +159,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   if (desc.owner) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(desc.owner->outer));
   if (desc.borderIcons == BorderIcons::SystemMenuOnly) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
-    Connect(f, w, "realize", G_CALLBACK(OnRealizeDialog), true);
+    OfferCloseBoxOnly(GTK_WINDOW(w));
   }
   NameForScreenReaders(w, {}, desc.name);
   // GTK's own mnemonics and accelerators would act on Alt+letter a second time.

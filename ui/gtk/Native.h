@@ -159,5 +159,8 @@ void SetMemoText(NativeControl* c, const std::string& text);
 
 // Form.cpp. Forgets a form that is going: no other form stays its transient child.
 void DestroyForm(FormNative* form);
+// Asks the window manager for a title bar with the close box only (a dialog's, or a message
+// box's), before the window is first shown.
+void OfferCloseBoxOnly(GtkWindow* window);
 
 }  // namespace ui::gtk
