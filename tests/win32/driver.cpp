@@ -746,6 +746,109 @@ void EmptyCatalogue(Program& p) {
   Check(p.Exited(), "then the program ends");
 }
 
+// A catalogue that is no file on a disk is one that cannot be opened, as on Linux: info.txt as a
+// link to /dev/zero or /dev/urandom (which would be read without end), or as a FIFO. Wine opens
+// all three; e2e.sh makes them, each in a folder of its own under AUTORUN_E2E_SPECIAL, since a
+// Windows program cannot.
+void SpecialCatalogue(Program& p) {
+  CheckMessage(p, L"Fichero no encontrado...",
+               L"No existe el fichero de información: \r\r" + p.dir + L"info.txt", L"error",
+               "no info.txt");
+  Check(p.Exited(), "then the program ends");
+  wchar_t special[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"AUTORUN_E2E_SPECIAL", special, MAX_PATH);
+  const std::wstring program = p.dir + L"autorun.exe";
+  for (const wchar_t* name : {L"zero", L"urandom", L"fifo"}) {
+    const std::string what = "info.txt as " + Utf8(name);
+    p.dir = std::wstring(special) + L"\\" + name + L"\\";
+    Check(CopyFileW(program.c_str(), (p.dir + L"autorun.exe").c_str(), FALSE) && p.Start(),
+          what + ": autorun.exe starts");
+    CheckMessage(p, L"Fichero no encontrado...",
+                 L"No existe el fichero de información: \r\r" + p.dir + L"info.txt", L"error",
+                 what);
+    Check(p.Exited(), what + ": then the program ends");
+    if (!p.Exited(0)) TerminateProcess(p.pi.hProcess, 1);
+  }
+}
+
+// Whether `a` lies above `b` among the top-level windows.
+bool Above(HWND a, HWND b) {
+  for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h == a) return true;
+    if (h == b) return false;
+  }
+  return false;
+}
+
+// Another program (a task switcher) activates the main window while the Information window is
+// open: the Information window comes back above it with the activation, and takes what is typed.
+void ModalActivation(Program& p) {
+  Foreground(p.main);
+  Keys({VK_MENU, 'N'});
+  HWND info = p.Window(L"AutoRunForm", L"Información...");
+  Check(info != nullptr, "Alt+N opens the information window");
+  if (info == nullptr) return;
+  HWND memo = Child(info, L"Edit", L"*");
+  WaitFor([&] { return Focus(info) == memo; });
+  SetForegroundWindow(p.main);
+  // The activation reaches the program as a message sent before this one.
+  DWORD_PTR unused = 0;
+  SendMessageTimeoutW(p.main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &unused);
+  Check(WaitFor([&] { return GetForegroundWindow() == info && Above(info, p.main); }),
+        "the main window activated from outside hands the activation to the information window, "
+        "which stays above it");
+  Keys({'X'});
+  Check(WaitFor([&] { return Text(memo).find(L'x') != std::wstring::npos; }),
+        "typing reaches the information window");
+  PostMessageW(info, WM_CLOSE, 0, 0);
+  Check(WaitFor([&] { return IsWindowEnabled(p.main); }), "it closes");
+  Foreground(p.main);
+  Keys({VK_ESCAPE});
+  Check(p.Exited(), "then Esc ends the program");
+}
+
+// A title and a name of 17 MB each, one line of words: more than X takes as a window's name.
+constexpr std::size_t kHugeLine = 17 << 20;
+
+std::string HugeCatalogue() {
+  std::string words;
+  words.reserve(kHugeLine + 8);
+  while (words.size() < kHugeLine) words += "palabra ";
+  words.resize(kHugeLine);
+  return words + "\r\n" + words +
+         "\r\nAlfa\\setup.exe\r\nd\r\n-\r\nOtro\r\nVisor\\setup.exe\r\ne\r\nFIN\r\n";
+}
+
+// The window opens with the title cut short, the long name is listed cut short and installs
+// what the catalogue gives it; memory stays a small multiple of the catalogue's size.
+void HugeLines(Program& p) {
+  const auto cutShort = [](const std::wstring& shown, const std::wstring& start) {
+    return shown.rfind(start, 0) == 0 && shown.size() < 100000 && shown.back() == L'\u2026';
+  };
+  const std::wstring caption = Text(p.main);
+  Check(cutShort(caption, L"CD/DVD: palabra palabra"),
+        "the caption is the title cut short: " + std::to_string(caption.size()) + " characters");
+  const auto items = ListItems(p.list);
+  Check(items.size() == 2 && items[0] == L"Otro" && cutShort(items[1], L"palabra palabra"),
+        "the long name is listed cut short");
+  Foreground(p.main);
+  Keys({VK_END});
+  WaitFor([&] { return ListSelected(p.list) == 1; });
+  Keys({VK_MENU, 'I'});
+  p.CheckLaunch(1, L"Alfa\\setup.exe", "Install on the long name");
+  PROCESS_MEMORY_COUNTERS pmc{};
+  pmc.cb = sizeof pmc;
+  GetProcessMemoryInfo(p.pi.hProcess, &pmc, sizeof pmc);
+  const auto peakMiB = static_cast<int>(pmc.PeakWorkingSetSize >> 20);
+  std::printf("     peak working set: %d MiB for a catalogue of %d MiB\n", peakMiB,
+              static_cast<int>(2 * kHugeLine >> 20));
+  Check(peakMiB > 0 && peakMiB < static_cast<int>(4 * 2 * kHugeLine >> 20),
+        "memory stays under four times the catalogue's size: " + std::to_string(peakMiB) + " MiB");
+  Foreground(p.main);
+  Keys({VK_ESCAPE});
+  Check(p.Exited(), "then Esc ends the program");
+}
+
 // What one opening of the Information window costs the program and what it leaves behind.
 struct Opening {
   double ms;      // from the request until the window is shown
@@ -1052,6 +1155,9 @@ const Scenario kScenarios[] = {
     {"soak", Example, Soak},
     {"description", [] { return LongCatalogue(BenchmarkBytes()); }, DescriptionTimes},
     {"long-description", [] { return LongCatalogue(kLongDescription); }, LongDescriptionShown},
+    {"special-catalogue", nullptr, SpecialCatalogue},
+    {"modal-activation", Example, ModalActivation},
+    {"huge-lines", HugeCatalogue, HugeLines},
     {"empty-catalogue",
      [] { return std::string("\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n"); },
      EmptyCatalogue},

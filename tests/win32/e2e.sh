@@ -22,6 +22,17 @@ trap 'wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true' E
 # Nothing left from an earlier case.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+# What no Windows program can make, for the catalogues that are no file on a disk: links to
+# devices and a FIFO.
+if [[ "$1" == special-catalogue ]]; then
+  special="$WINEPREFIX/drive_c/special"
+  rm -rf "$special"
+  mkdir -p "$special"/{zero,urandom,fifo}
+  ln -s /dev/zero "$special/zero/info.txt"
+  ln -s /dev/urandom "$special/urandom/info.txt"
+  mkfifo "$special/fifo/info.txt"
+  export AUTORUN_E2E_SPECIAL='C:\special'
+fi
 # Wine reads a Unix path as a path on drive Z:.
 winpath() { printf 'Z:%s' "$(realpath "$1")"; }
 wine_run "$(winpath "$2")" "$1" "$(winpath "$3")" "$(winpath "$4")"
