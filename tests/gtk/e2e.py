@@ -286,6 +286,38 @@ def x_properties(pid, name):
     return None
 
 
+# _MOTIF_WM_HINTS: its flags say which of functions and decorations it sets; the bits that offer
+# minimising and maximising, and the one that means "all but those set".
+MWM_FUNCTIONS, MWM_DECORATIONS = 0x1, 0x2
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x1, 0x8, 0x10
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
+
+
+def motif_hints(pid, name):
+    """(flags, functions, decorations) of the program's X window with the given name, or None."""
+    found = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", name],
+                           capture_output=True, text=True)
+    for wid in found.stdout.split():
+        props = subprocess.run(["xprop", "-id", wid, "_MOTIF_WM_HINTS"],
+                               capture_output=True, text=True).stdout
+        if "=" in props:
+            return tuple(int(v, 16) for v in props.split("=", 1)[1].split(",")[:3])
+    return None
+
+
+def expect_close_box_only(program, name):
+    """The window asks the window manager for no minimise and no maximise, box or function."""
+    flags, functions, decorations = wait_for(f"the Motif hints of {name}",
+                                             lambda: motif_hints(program.process.pid, name))
+    offered = (not flags & MWM_FUNCTIONS or functions & MWM_FUNC_ALL
+               or functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE)
+               or not flags & MWM_DECORATIONS or decorations & MWM_DECOR_ALL
+               or decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE))
+    if offered:
+        raise Failure(f"{name} offers minimising or maximising: flags {flags:#x}, functions "
+                      f"{functions:#x}, decorations {decorations:#x}")
+
+
 def desktop_class():
     path = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux",
                         "autorun.desktop")
@@ -892,6 +924,27 @@ def case_huge_lines(world):
     program.process.terminate()
 
 
+def case_close_box_only(world):
+    """The Information window and the message boxes ask for a close box in their title bars, as
+    their Windows counterparts do, and for no minimise or maximise box."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    select(main, "Visor")
+    key("alt+n")
+    program.information()
+    expect_close_box_only(program, "^Información...$")
+    key("Tab", "Escape")
+    program.gone("the information window", lambda w: w.name == "Información...")
+    os.remove(os.path.join(world.disc, "info.txt"))
+    key("alt+i")
+    program.alert()
+    expect_close_box_only(program, "^Mirvane AutoRun$")
+    answer_alert(program, "Mirvane AutoRun", "Archivo no encontrado.", "red")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
 # Texts no catalogue should hold, each of which the window must show as it is.
 HOSTILE = [
     ("<b>negrita</b> &amp; _subrayado_ &Alt %s %n", "<b>negrita</b> &amp; _subrayado_ &Alt %s %n"),
@@ -943,6 +996,7 @@ CASES = {
     "information_soak": case_information_soak,
     "special_catalogue": case_special_catalogue,
     "huge_lines": case_huge_lines,
+    "close_box_only": case_close_box_only,
     "long_description": case_long_description,
 }
 
