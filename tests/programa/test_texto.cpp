@@ -1,6 +1,7 @@
 // Text shown from catalogue bytes and native paths.
 #include <gtest/gtest.h>
 
+#include "Controls.h"
 #include "Text.h"
 #include "Utf8.h"
 
@@ -31,6 +32,29 @@ TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {
   EXPECT_EQ(Utf8FromUtf16(std::u16string{u'a', 0xD800, u'b'}),
             "a\xEF\xBF\xBD"
             "b");
+}
+
+// A long line is converted only as far as it is shown, and shows what converting it whole and
+// then cutting it would: cut at a character, however the line's end reads.
+TEST(CatalogueText, ALongLineIsShownCutAtACharacterAsItsWholeConversionWouldBe) {
+  constexpr std::size_t k = ui::text::kLongestShownLine;
+  const std::string a(k, 'a');
+  const std::string cases[] = {
+      a,                                 // fits
+      a + "b",                           // one byte more
+      a.substr(2) + "\xC3\xB3n",         // a UTF-8 letter across the bound
+      a.substr(1) + "\xF0\x9F\x92\xBF",  // four bytes across it
+      a.substr(1) + "\xF3\xF3",          // Windows-1252 letters across it
+      a.substr(2) + "\xC3\xB3 y \xF3",   // UTF-8 past the bound, not as a whole line
+      "\xC3\xB3" + a,                    // a UTF-8 line longer than the bound
+  };
+  for (const std::string& line : cases) {
+    const std::string shown = ui::LineFromCatalogue(line);
+    EXPECT_EQ(shown, ui::text::ShownLine(encoding::Utf8FromCatalogue(line))) << line.size();
+    EXPECT_TRUE(encoding::IsValidUtf8(shown)) << line.size();
+    EXPECT_LE(shown.size(), k + 3) << line.size();
+  }
+  EXPECT_EQ(ui::LineFromCatalogue(a + "b"), a + "\u2026");
 }
 
 TEST(Caption, TheFirstLoneAmpersandMarksTheAltLetterAndIsNotShown) {
