@@ -9,11 +9,10 @@ TFormInformacion* FormInformacion = nullptr;
 namespace {
 
 const FontDesc kFuenteFormulario{
-    .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
+    .name = "MS Sans Serif", .height = 11, .bold = false, .color = clWindowText};
 const FontDesc kFuenteCabecera{
-    .name = "MS Sans Serif", .height = 11, .size = 8, .bold = true, .color = clGreen};
-const FontDesc kFuenteTexto{
-    .name = "Comic Sans MS", .height = 15, .size = 11, .bold = false, .color = clWhite};
+    .name = "MS Sans Serif", .height = 11, .bold = true, .color = clGreen};
+const FontDesc kFuenteTexto{.name = "Comic Sans MS", .height = 15, .bold = false, .color = clWhite};
 
 using D = TControlDesign;
 

@@ -18,11 +18,9 @@ namespace {
 #endif
 
 const FontDesc kFuenteFormulario{
-    .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clWindowText};
-const FontDesc kFuenteLista{
-    .name = "Arial", .height = 13, .size = 10, .bold = true, .color = clMaroon};
-const FontDesc kFuenteWeb{
-    .name = "MS Sans Serif", .height = 11, .size = 8, .bold = false, .color = clBlue};
+    .name = "MS Sans Serif", .height = 11, .bold = false, .color = clWindowText};
+const FontDesc kFuenteLista{.name = "Arial", .height = 13, .bold = true, .color = clMaroon};
+const FontDesc kFuenteWeb{.name = "MS Sans Serif", .height = 11, .bold = false, .color = clBlue};
 
 using F = TFrmPrincipal;
 using D = TControlDesign;

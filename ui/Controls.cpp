@@ -139,12 +139,6 @@ char TButton::Accelerator() const {
   return static_cast<char>(std::toupper(letter));
 }
 
-ControlDesc TButton::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.isCancel = Cancel;
-  return s;
-}
-
 ControlDesc TLabel::NativeDesc() const {
   ControlDesc s = TControl::NativeDesc();
   s.alignment = Alignment;

@@ -150,9 +150,6 @@ class TButton : public TControl {
   char Accelerator() const;
   text::MarkedCaption ShownCaption() const override { return text::ParseCaption(Caption()); }
   void OnNativeClick() override { Click(); }
-
- protected:
-  ControlDesc NativeDesc() const override;
 };
 
 class TLabel : public TControl {

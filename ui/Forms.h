@@ -62,10 +62,6 @@ class TForm : public TWinControl {
   // Ends a modal display; the main form's closing ends the program.
   void Close();
 
-  // The control that has the keyboard focus, or had it last: it gets the focus back whenever the
-  // form is active again (after a message box, a modal window or another program).
-  TControl* ActiveControl() const { return activeControl_; }
-
   // Key routing for a control of this form (or the form itself).
   bool RouteKey(TControl* from, const KeyEvent& e);
   void ShowPopup(Point screen);
@@ -94,6 +90,8 @@ class TForm : public TWinControl {
   friend class TControl;
   std::vector<TControl*> TabOrderList() const;
   void FocusFirst();
+  // The control that has the keyboard focus, or had it last: it gets the focus back whenever the
+  // form is active again (after a message box, a modal window or another program).
   TControl* activeControl_ = nullptr;
   bool visible_ = false;
   bool enabled_ = true;

@@ -71,7 +71,6 @@ enum class ControlKind { Panel, ListBox, Button, Label, Memo, Splitter };
 struct FontDesc {
   std::string name = "MS Sans Serif";
   int height = 11;  // pixels at 96 dpi
-  int size = 8;     // points
   bool bold = false;
   TColor color = clWindowText;
 };
@@ -91,8 +90,7 @@ struct ControlDesc {
   bool wordWrap = false;                             // memo
   bool autoSize = false;  // label: as wide as MeasureText says, placed by the layer
   bool tabStop = false;
-  bool isCancel = false;  // the button Esc presses
-  std::string hint;       // tool tip, empty for none
+  std::string hint;  // tool tip, empty for none
   TCursor cursor = TCursor::crDefault;
 };
 
