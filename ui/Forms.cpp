@@ -50,7 +50,7 @@ void TForm::CreateHandle() {
   s.font = Font;
   s.borderIcons = Icons;
   s.iconId = IconId;
-  s.centred = Position == TPosition::poScreenCenter && !shownOnce_;
+  s.centred = Position == TPosition::poScreenCenter;
   // The other forms stay above the main window.
   TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
   if (main != nullptr && main != this) s.owner = main->NativeHandle();
@@ -87,7 +87,7 @@ bool TForm::OnNativeActivate() {
   if (!enabled_ && Application != nullptr) {
     TForm* modal = Application->ActiveForm();
     if (modal != nullptr && modal != this && modal->handle_ != nullptr) {
-      platform::ShowForm(modal->handle_, false);
+      platform::ShowForm(modal->handle_);
       return true;
     }
   }
@@ -136,10 +136,8 @@ void TForm::Show() {
   CreateHandle();
   if (handle_ == nullptr) return;
   if (OnShow) Application->Guard(OnShow);
-  const bool centre = Position == TPosition::poScreenCenter && !shownOnce_;
-  shownOnce_ = true;
   visible_ = true;
-  platform::ShowForm(handle_, centre);
+  platform::ShowForm(handle_);
   FocusFirst();
 }
 

@@ -95,7 +95,6 @@ class TForm : public TWinControl {
   TControl* activeControl_ = nullptr;
   bool visible_ = false;
   bool enabled_ = true;
-  bool shownOnce_ = false;
   bool inModal_ = false;
   TModalResult modalResult_ = TModalResult::mrNone;
 };

@@ -109,7 +109,7 @@ struct FormDesc {
   BorderIcons borderIcons = BorderIcons::All;
   int iconId = 0;          // resource id of the window icon; 0 for the application's
   Handle owner = nullptr;  // the form this one stays above; nullptr for the main window
-  bool centred = false;    // to be shown first in the middle of the screen (ShowForm's centre)
+  bool centred = false;    // shown first in the middle of the screen
 };
 
 struct MenuItemDesc {
@@ -216,9 +216,9 @@ void SetText(Handle h, const std::string& text, int mnemonic = -1);
 // The size the text needs in the control's font, for labels that size themselves.
 Size MeasureText(Handle h, const std::string& text);
 
-// Makes a form visible, centred on the screen the first time if asked, in front of the others
-// and active; a form shown already comes to the front and becomes active.
-void ShowForm(Handle form, bool centre);
+// Makes a form visible, in front of the others and active, the first time in the middle of the
+// screen when it was made `centred`; a form shown already comes to the front and becomes active.
+void ShowForm(Handle form);
 void HideForm(Handle form);
 // A disabled form takes no input (the main window while a modal one is open).
 void SetEnabled(Handle form, bool enabled);

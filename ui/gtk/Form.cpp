@@ -156,6 +156,8 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, desc.clientSize.cx),
                               std::max(1, desc.clientSize.cy));
   gtk_window_set_resizable(GTK_WINDOW(w), TRUE);
+  // The position applies when the window is first mapped.
+  if (desc.centred) gtk_window_set_position(GTK_WINDOW(w), GTK_WIN_POS_CENTER);
   if (desc.owner) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(desc.owner->outer));
   if (desc.borderIcons == BorderIcons::SystemMenuOnly) {
     gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
@@ -189,13 +191,11 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   return f;
 }
 
-void ShowForm(Handle h, bool centre) {
+void ShowForm(Handle h) {
   FormNative* form = FormOf(h);
   FlushCss();
-  GtkWindow* w = GTK_WINDOW(form->outer);
-  if (centre) gtk_window_set_position(w, GTK_WIN_POS_CENTER);
   gtk_widget_show(form->outer);
-  gtk_window_present(w);
+  gtk_window_present(GTK_WINDOW(form->outer));
 }
 
 Point KeyboardMenuPoint(Handle control) {

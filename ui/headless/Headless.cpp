@@ -117,6 +117,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   c->sink = sink;
   c->text = desc.caption;
   c->bounds = {0, 0, desc.clientSize.cx, desc.clientSize.cy};
+  c->centred = desc.centred;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
@@ -163,9 +164,8 @@ Size MeasureText(Handle, const std::string& text) {
   return {6 * chars, 13};
 }
 
-void ShowForm(Handle form, bool centre) {
+void ShowForm(Handle form) {
   form->visible = true;
-  if (centre) form->centred = true;
   UpdateActive();
 }
 

@@ -44,7 +44,7 @@ std::string Focused();
 Rect Bounds(const std::string& name);
 // The name of the form this one stays above; empty for none.
 std::string Owner(const std::string& form);
-// Whether the form was ever asked to be centred as it was shown.
+// Whether the form is shown first in the middle of the screen.
 bool Centred(const std::string& form);
 
 }  // namespace ui::headless

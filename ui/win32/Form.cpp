@@ -105,14 +105,11 @@ using namespace ui::win32;
 
 namespace {
 
-// Where a window of this size stands in the middle of the work area of the screen that `h` is on,
-// or of the main screen before there is a window.
-POINT CentredOnScreen(HWND h, int width, int height) {
+// Where a window of this size stands in the middle of the work area of the main screen.
+POINT CentredOnScreen(int width, int height) {
   MONITORINFO mi{};
   mi.cbSize = sizeof mi;
-  GetMonitorInfoW(h != nullptr ? MonitorFromWindow(h, MONITOR_DEFAULTTOPRIMARY)
-                               : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY),
-                  &mi);
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
   const RECT& work = mi.rcWork;
   return {work.left + ((work.right - work.left) - width) / 2,
           work.top + ((work.bottom - work.top) - height) / 2};
@@ -140,9 +137,10 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   static const int classIcon = RegisterFormClass(iconId);
   if (applicationWindow == nullptr) CreateApplicationWindow();
   const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-  // A form to be shown centred is made there, rather than moved there when it is shown.
+  // A form to be shown centred is made there, rather than moved there when it is shown: moving a
+  // window costs a round of messages.
   const POINT at =
-      desc.centred ? CentredOnScreen(nullptr, width, height) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+      desc.centred ? CentredOnScreen(width, height) : POINT{CW_USEDEFAULT, CW_USEDEFAULT};
   HWND h = CreateWindowExW(0, kFormClass, Wide(desc.caption).c_str(), style, at.x, at.y, width,
                            height, HasWindow(desc.owner) ? desc.owner->hwnd : applicationWindow,
                            nullptr, instance, nullptr);
@@ -156,18 +154,9 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   return f;
 }
 
-void ShowForm(Handle handle, bool centre) {
+void ShowForm(Handle handle) {
   if (!HasWindow(handle)) return;
   HWND h = handle->hwnd;
-  if (centre) {
-    RECT rc{};
-    GetWindowRect(h, &rc);
-    const POINT at = CentredOnScreen(h, rc.right - rc.left, rc.bottom - rc.top);
-    // A form made centred is there already: moving a window costs a round of messages.
-    if (at.x != rc.left || at.y != rc.top) {
-      SetWindowPos(h, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-  }
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt. Set
   // while the window is still hidden, its controls are drawn once, already so.
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
