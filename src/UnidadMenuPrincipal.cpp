@@ -282,6 +282,7 @@ int EjecutarAutoRun() {
   TApplication app;
   app.Initialize();
   app.SetTitle("Mirvane AutoRun");
+  app.OutOfMemoryMessage = "Memoria insuficiente";
   app.CreateForm(FrmPrincipal);
   app.Run();
   FrmPrincipal = nullptr;

@@ -1,7 +1,10 @@
 #include "Application.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
+#include "Fail.h"
 #include "Forms.h"
 #include "Text.h"
 
@@ -10,7 +13,7 @@ namespace ui {
 TApplication* Application = nullptr;
 
 TApplication::TApplication() : TComponent(nullptr) {
-  if (Application != nullptr) std::__throw_logic_error("one application at a time");
+  if (Application != nullptr) Fail("one application at a time");
   Application = this;
 }
 
@@ -71,9 +74,8 @@ void TApplication::ShowError(const std::string& message) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  // The library's own text for a failed allocation is English ("std::bad_alloc").
-  const bool sinMemoria = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-  ShowError(sinMemoria ? "Memoria insuficiente" : e.what());
+  const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+  ShowError(outOfMemory ? OutOfMemoryMessage : e.what());
 }
 
 void TApplication::Guard(const std::function<void()>& handler) {
@@ -94,6 +96,22 @@ void TApplication::ShellExecute(const NativeString& file) {
   r.owner = owner != nullptr ? owner->NativeHandle() : nullptr;
   r.file = file;
   platform::ShellExecute(r);
+}
+
+void Fail(std::string_view why) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+  // Reporting needs memory too: a second failure on the way ends the process at once.
+  static bool failing = false;
+  if (!failing && Application != nullptr) {
+    failing = true;
+    Application->ShowError(std::string(why));
+  }
+  std::_Exit(3);
+}
+
+void FailOutOfMemory() {
+  Fail(Application != nullptr ? std::string_view(Application->OutOfMemoryMessage)
+                              : "Out of memory");
 }
 
 }  // namespace ui

@@ -2,8 +2,8 @@
 // report and the shell.
 #pragma once
 
+#include <exception>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,9 @@ class TApplication : public TComponent {
   // The running executable's full path.
   NativeString ExeName() const { return platform::ExecutablePath(); }
   void SetTitle(const std::string& title);
+  // What the general error report says when memory runs out: the library's own text for it is
+  // English ("std::bad_alloc").
+  std::string OutOfMemoryMessage = "Out of memory";
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class F>
@@ -40,7 +43,7 @@ class TApplication : public TComponent {
   // comes after '.', in a box with the error icon and the application's title. Handlers report
   // the errors they meet through it.
   void ShowError(const std::string& message);
-  // The same for an exception; a failed allocation says so in Spanish.
+  // The same for an exception; a failed allocation says OutOfMemoryMessage.
   void ShowException(const std::exception& e);
   // Runs a handler; an exception that leaves it goes to the general error report. (The Windows
   // program is built without exceptions: there the standard library's failures end the process

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
+#include "Fail.h"
 #include "Forms.h"
 #include "Utf8.h"
 
@@ -70,8 +70,7 @@ ControlDesc TControl::NativeDesc() const {
 void TControl::CreateHandle() {
   if (handle_ != nullptr || creationFailed_) return;
   TForm* form = Form();
-  if (form == nullptr || parent_ == nullptr)
-    std::__throw_logic_error(("control without a form: " + Name).c_str());
+  if (form == nullptr || parent_ == nullptr) Fail("control without a form: " + Name);
   if (ParentFont) Font = parent_->Font;
   Handle parentHandle = nullptr;
   if (parent_ != form) {
@@ -168,11 +167,11 @@ const std::string& BlockList::at(std::size_t index) const {
     if (index < block.size()) return block[index];
     index -= block.size();
   }
-  std::__throw_out_of_range("list index");
+  Fail("list index out of range");
 }
 
 void BlockList::insert(std::size_t index, std::string item) {
-  if (index > size_) std::__throw_out_of_range("list index");
+  if (index > size_) Fail("list index out of range");
   if (blocks_.empty()) blocks_.emplace_back();
   std::size_t b = 0;
   while (b + 1 < blocks_.size() && index > blocks_[b].size()) index -= blocks_[b++].size();

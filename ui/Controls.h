@@ -5,9 +5,8 @@
 // control exists; after that, the setters keep the native side in step. Sizes are kept in
 // platform units (design pixels times the platform's scale).
 //
-// Mistakes in a design or in the use of the layer fail through the standard library's own
-// std::__throw_logic_error and std::__throw_out_of_range: an exception where there are exceptions,
-// the end of the process after the general error report in the Windows program, which has none.
+// Mistakes in a design or in the use of the layer end the process after the general error report
+// (Fail.h).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 #include "Design.h"
 
+#include "Fail.h"
+
 namespace ui {
 
 void ApplyDesign(TForm* form, const TFormDesign& d) {
@@ -51,14 +53,14 @@ TControl* NewControl(ControlKind kind, TComponent* owner) {
     case ControlKind::Splitter:
       return new TSplitter(owner);
   }
-  std::__throw_logic_error("unknown control kind");
+  Fail("unknown control kind");
 }
 
 void ApplyControl(TForm* form, TControl* c, const TControlDesign& design) {
   TWinControl* p = form;
   if (design.parent != nullptr) {
     p = dynamic_cast<TWinControl*>(form->FindComponent(design.parent));
-    if (p == nullptr) std::__throw_logic_error(("parent not designed before " + c->Name).c_str());
+    if (p == nullptr) Fail("parent not designed before " + c->Name);
   }
   c->SetParent(p);
   c->Apply(design, form);

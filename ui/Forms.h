@@ -7,12 +7,12 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Application.h"
 #include "Controls.h"
+#include "Fail.h"
 
 namespace ui {
 
@@ -82,8 +82,7 @@ class TForm : public TWinControl {
   template <class T>
   void Bind(T*& field, const char* name) {
     field = dynamic_cast<T*>(FindComponent(name));
-    if (field == nullptr)
-      std::__throw_logic_error((std::string("no control named ") + name).c_str());
+    if (field == nullptr) Fail(std::string("no control named ") + name);
   }
 
  private:

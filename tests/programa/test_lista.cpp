@@ -21,8 +21,10 @@ TEST(BlockList, MatchesAPlainVectorUnderInsertionsAnywhere) {
   }
   ASSERT_EQ(list.size(), model.size());
   for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(list.at(i), model[i]) << i;
-  EXPECT_THROW(list.at(model.size()), std::out_of_range);
-  EXPECT_THROW(list.insert(model.size() + 1, "x"), std::out_of_range);
+  // An index past the end is a mistake in the program: it ends after the error report.
+  EXPECT_EXIT(list.at(model.size()), testing::ExitedWithCode(3), "list index out of range");
+  EXPECT_EXIT(list.insert(model.size() + 1, "x"), testing::ExitedWithCode(3),
+              "list index out of range");
   list.clear();
   EXPECT_EQ(list.size(), 0u);
   list.insert(0, "solo");

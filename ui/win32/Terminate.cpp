@@ -3,8 +3,8 @@
 // The program is built without C++ exceptions: the runtime's exception support, its unwinder and
 // the unwind tables would be most of an executable that is read from a disc at every start. The
 // handlers report the errors they meet (a catalogue that cannot be read) through the general error
-// report themselves. What is left — memory running out, a mistake in the program — is reported the
-// same way here, and then the process ends, as nothing could go on after it.
+// report themselves. What is left — memory running out, a mistake in the program — goes to the
+// layer's own failure (ui/Fail.h): the same report, and then the process ends.
 //
 // The definitions below take the place of the library's own: the allocation functions are
 // replaceable, and the library's __throw_* functions and terminate handler are found here before
@@ -12,25 +12,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "Forms.h"
+#include "Fail.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* message) {
-  // Reporting needs memory too: a second failure on the way ends the process at once.
-  static bool failing = false;
-  if (!failing && ui::Application != nullptr) {
-    failing = true;
-    ui::Application->ShowError(message);
-  }
-  std::_Exit(3);
-}
-
-const char kSinMemoria[] = "Memoria insuficiente";
-
 void* Allocate(std::size_t size) {
   void* p = std::malloc(size != 0 ? size : 1);
-  if (p == nullptr) Fail(kSinMemoria);
+  if (p == nullptr) ui::FailOutOfMemory();
   return p;
 }
 
@@ -69,31 +57,31 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 
 namespace std {
 void __throw_bad_alloc() {
-  Fail(kSinMemoria);
+  ui::FailOutOfMemory();
 }
 void __throw_bad_array_new_length() {
-  Fail(kSinMemoria);
+  ui::FailOutOfMemory();
 }
 void __throw_length_error(const char* what) {
-  Fail(what);
+  ui::Fail(what);
 }
 void __throw_logic_error(const char* what) {
-  Fail(what);
+  ui::Fail(what);
 }
 void __throw_invalid_argument(const char* what) {
-  Fail(what);
+  ui::Fail(what);
 }
 void __throw_out_of_range(const char* what) {
-  Fail(what);
+  ui::Fail(what);
 }
 void __throw_out_of_range_fmt(const char* what, ...) {
-  Fail(what);
+  ui::Fail(what);
 }
 void __throw_bad_function_call() {
-  Fail("bad_function_call");
+  ui::Fail("bad_function_call");
 }
 void __throw_bad_cast() {
-  Fail("bad_cast");
+  ui::Fail("bad_cast");
 }
 }  // namespace std
 
