@@ -283,6 +283,7 @@ int EjecutarAutoRun() {
   app.Initialize();
   app.SetTitle("Mirvane AutoRun");
   app.OutOfMemoryMessage = "Memoria insuficiente";
+  app.CannotCreateMessage = "No se puede crear";
   app.CreateForm(FrmPrincipal);
   app.Run();
   FrmPrincipal = nullptr;

@@ -25,6 +25,9 @@ class TApplication : public TComponent {
   // What the general error report says when memory runs out: the library's own text for it is
   // English ("std::bad_alloc").
   std::string OutOfMemoryMessage = "Out of memory";
+  // What the report of a window or list entry the system cannot make begins with; the control's
+  // name and the system's error follow.
+  std::string CannotCreateMessage = "Cannot create";
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class F>

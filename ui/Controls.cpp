@@ -90,10 +90,16 @@ void TControl::CreateHandle() {
 
 void TControl::CreationFailed() {
   creationFailed_ = true;
+  ReportCreationFailure();
+}
+
+void TControl::ReportCreationFailure() const {
+  if (Application == nullptr) return;
   const SystemError e = platform::LastError();
-  std::string message = "No se puede crear " + Name + ": error " + std::to_string(e.number);
+  std::string message =
+      Application->CannotCreateMessage + " " + Name + ": error " + std::to_string(e.number);
   if (!e.text.empty()) message += ", " + e.text;
-  if (Application != nullptr) Application->ShowError(message);
+  Application->ShowError(message);
 }
 
 void TControl::SetBounds(Rect r) {
@@ -200,16 +206,22 @@ ControlDesc TListBox::NativeDesc() const {
 }
 
 int TListBox::Add(const std::string& item) {
-  int index = static_cast<int>(items_.size());
+  int index = Count();
   if (handle_ != nullptr) {
     index = platform::ListAdd(handle_, LineFromCatalogue(item));
-    index = std::clamp(index, 0, static_cast<int>(items_.size()));
+    if (index < 0) {
+      // The entry is listed on neither side, so that an index means the same entry on both.
+      if (!addFailed_) ReportCreationFailure();
+      addFailed_ = true;
+      return -1;
+    }
   }
   items_.insert(static_cast<std::size_t>(index), item);
   return index;
 }
 
 void TListBox::Clear() {
+  addFailed_ = false;
   items_.clear();
   if (handle_ != nullptr) platform::ListClear(handle_);
 }

@@ -101,6 +101,9 @@ class TControl : public TComponent, public EventSink {
   // The native window could not be made: reported once through the general error report, with
   // the system's reason; the control goes on without one.
   void CreationFailed();
+  // The report itself: Application->CannotCreateMessage, the control's name and the system's
+  // error for the last failed call.
+  void ReportCreationFailure() const;
   Handle handle_ = nullptr;
   bool creationFailed_ = false;
 
@@ -195,6 +198,8 @@ class TListBox : public TControl {
   void Apply(const TControlDesign& design, TForm* form) override;
   bool BorderStyle = true;
 
+  // Adds an entry in its sorted place and returns its index; -1 when the system cannot add it.
+  // The first such failure until the list is cleared goes to the general error report.
   int Add(const std::string& item);
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
@@ -213,6 +218,7 @@ class TListBox : public TControl {
 
  private:
   detail::BlockList items_;
+  bool addFailed_ = false;  // an entry could not be added since the list was last cleared
 };
 
 class TMemo : public TControl {

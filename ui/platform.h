@@ -225,7 +225,7 @@ void SetEnabled(Handle form, bool enabled);
 void SetFocus(Handle control);
 
 // List boxes keep their entries in the platform's own collation: ListAdd returns the index at
-// which the entry went.
+// which the entry went, or -1 when the system could not add it (LastError() then says why).
 int ListAdd(Handle list, const std::string& text);
 void ListClear(Handle list);
 int ListGetSelected(Handle list);  // -1: none

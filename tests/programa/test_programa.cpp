@@ -407,6 +407,24 @@ TEST_F(Program, AWindowTheSystemCannotCreateIsReportedOnceAndTheProgramGoesOn) {
   }
 }
 
+TEST_F(Program, AnEntryTheListCannotTakeIsReportedOnceAndEveryIndexMeansTheEntryShown) {
+  // "Alfa" sorts first and fails; the entries around it are listed, and each installs its own.
+  Write("T\nBeta\nb.exe\n.\n-\nAlfa\na.exe\n.\n-\nGamma\nc.exe\n.\nFIN\n");
+  h::Reset(Folder() + "autorun");
+  h::FailAdding("Lista", "Alfa", {14, "Not enough memory"});
+  h::Script({h::Check([] {
+               EXPECT_EQ(h::Items("Lista"), (std::vector<std::string>{"Beta", "Gamma"}));
+             }),
+             h::DoubleClick("Lista", 0), h::DoubleClick("Lista", 1)});
+  EjecutarAutoRun();
+  ASSERT_EQ(h::Messages().size(), 1u);
+  ExpectMessage(h::Messages()[0], "Mirvane AutoRun",
+                "No se puede crear Lista: error 14, Not enough memory.", MsgIcon::Error);
+  ASSERT_EQ(h::Launches().size(), 2u);
+  EXPECT_EQ(h::Launches()[0].file, Folder() + "b.exe");
+  EXPECT_EQ(h::Launches()[1].file, Folder() + "c.exe");
+}
+
 TEST(ErrorReport, AddsAFullStopOnlyAfterCharactersPastTheFullStop) {
   const std::pair<const char*, const char*> cases[] = {
       {"Archivo no encontrado", "Archivo no encontrado."},

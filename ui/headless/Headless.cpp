@@ -185,6 +185,11 @@ void SetFocus(Handle control) {
 }
 
 int ListAdd(Handle list, const std::string& text) {
+  if (!list->name.empty() && list->name == S().failingList && text == S().failingEntry) {
+    S().failingList.clear();
+    S().lastError = S().failure;
+    return -1;
+  }
   auto& items = list->items;
   auto at = std::upper_bound(
       items.begin(), items.end(), text,

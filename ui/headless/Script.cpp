@@ -31,6 +31,12 @@ void FailCreation(const std::string& name, SystemError error) {
   S().failure = std::move(error);
 }
 
+void FailAdding(const std::string& list, const std::string& entry, SystemError error) {
+  S().failingList = list;
+  S().failingEntry = entry;
+  S().failure = std::move(error);
+}
+
 void Script(std::vector<Action> actions) {
   for (auto& a : actions) S().script.push_back(std::move(a));
 }

@@ -23,6 +23,9 @@ void Script(std::vector<Action> actions);
 // The next window or control created with this design name cannot be created: the system
 // reports this error.
 void FailCreation(const std::string& name, SystemError error);
+// Adding this entry (its text as shown) to the list of this design name fails once: the system
+// reports this error.
+void FailAdding(const std::string& list, const std::string& entry, SystemError error);
 
 // Actions. A control is named by its design name; the newest window that has it is meant.
 Action Click(const std::string& control);  // a button press or a label click

@@ -44,6 +44,8 @@ struct State {
   int dropped = 0;
   int closedAtEnd = 0;
   std::string failingName;  // the next window or control of this name cannot be created
+  std::string failingList;  // adding failingEntry to the list of this name fails once
+  std::string failingEntry;
   SystemError failure;
   SystemError lastError;
 };

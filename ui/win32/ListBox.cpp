@@ -90,7 +90,10 @@ int ListAdd(Handle h, const std::string& text) {
       SendMessageW(list->hwnd, atEnd ? LB_INSERTSTRING : LB_ADDSTRING,
                    atEnd ? static_cast<WPARAM>(-1) : 0, reinterpret_cast<LPARAM>(w.c_str())));
   if (index < 0) {
+    // A list box out of room reports it only through its answer.
+    if (index == LB_ERRSPACE) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     list->lastKnown = false;
+    return -1;
   } else if (list->lastKnown) {
     if (index == list->entries) list->lastEntry = w;
     ++list->entries;
