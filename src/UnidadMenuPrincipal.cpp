@@ -282,6 +282,9 @@ int EjecutarAutoRun() {
   TApplication app;
   app.Initialize();
   app.SetTitle("Mirvane AutoRun");
+#ifdef AUTORUN_ICONO_APLICACION
+  app.SetIcon(IconoAplicacion());
+#endif
   app.OutOfMemoryMessage = "Memoria insuficiente";
   app.CannotCreateMessage = "No se puede crear";
   app.CreateForm(FrmPrincipal);

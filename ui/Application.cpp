@@ -32,6 +32,10 @@ void TApplication::SetTitle(const std::string& title) {
   platform::SetApplicationTitle(title);
 }
 
+void TApplication::SetIcon(const std::vector<IconImage>& images) {
+  platform::SetApplicationIcon(images);
+}
+
 void TApplication::Run() {
   if (mainForm_ == nullptr || terminated_) return;
   mainForm_->Show();

@@ -22,6 +22,9 @@ class TApplication : public TComponent {
   // The running executable's full path.
   NativeString ExeName() const { return platform::ExecutablePath(); }
   void SetTitle(const std::string& title);
+  // The icon the desktop shows for the program's windows, where it is not a resource of the
+  // executable (platform::SetApplicationIcon).
+  void SetIcon(const std::vector<IconImage>& images);
   // What the general error report says when memory runs out: the library's own text for it is
   // English ("std::bad_alloc").
   std::string OutOfMemoryMessage = "Out of memory";

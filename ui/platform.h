@@ -98,6 +98,12 @@ struct ControlDesc {
 struct NativeControl;
 using Handle = NativeControl*;
 
+// An icon drawn at one size: RGBA pixels, row by row without padding.
+struct IconImage {
+  int size = 0;  // its width and height in pixels
+  const unsigned char* rgba = nullptr;
+};
+
 enum class BorderIcons { SystemMenuOnly, All };  // All: minimize and maximize boxes too
 
 struct FormDesc {
@@ -198,6 +204,10 @@ namespace platform {
 
 void Initialize();
 void SetApplicationTitle(const std::string& title);
+// The application's icon, at the sizes the desktop picks from; the images stay valid while the
+// program runs. The Windows program's icons are its executable's resources instead (FormDesc's
+// iconId), and it ignores this.
+void SetApplicationIcon(const std::vector<IconImage>& images);
 // Design pixels (96 dpi) to platform units.
 double DesignScale();
 

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <string>
 
-#include "DiscIcon.h"
 #include "Native.h"
 #include "Text.h"
 #include "Utf8.h"
@@ -36,14 +35,14 @@ void Initialize() {
   // StartupWMClass of resources/linux's desktop file, which names the program "Mirvane AutoRun"
   // on its task bar and in its switcher.
   gdk_set_program_class("autorun");
-  // The application's icon, a disc, of our own: looking one up in the desktop's icon theme would
-  // load the theme's index and cost more start-up time than the rest of the window.
+}
+
+void SetApplicationIcon(const std::vector<IconImage>& images) {
   GList* icons = nullptr;
-  for (std::size_t i = 0; i < std::size(kDiscIconSizes); ++i) {
-    const int size = kDiscIconSizes[i];
+  for (const IconImage& i : images) {
     icons =
-        g_list_append(icons, gdk_pixbuf_new_from_data(kDiscIconPixels[i], GDK_COLORSPACE_RGB, TRUE,
-                                                      8, size, size, size * 4, nullptr, nullptr));
+        g_list_append(icons, gdk_pixbuf_new_from_data(i.rgba, GDK_COLORSPACE_RGB, TRUE, 8, i.size,
+                                                      i.size, i.size * 4, nullptr, nullptr));
   }
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);

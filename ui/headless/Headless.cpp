@@ -93,6 +93,7 @@ namespace platform {
 
 void Initialize() {}
 void SetApplicationTitle(const std::string&) {}
+void SetApplicationIcon(const std::vector<IconImage>&) {}
 double DesignScale() {
   return 1.0;
 }

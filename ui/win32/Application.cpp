@@ -151,6 +151,8 @@ void Initialize() {
   win32::RegisterPanelClass();
 }
 
+void SetApplicationIcon(const std::vector<IconImage>&) {}
+
 void SetApplicationTitle(const std::string& title) {
   win32::applicationTitle = win32::Wide(title);
   if (win32::applicationWindow != nullptr) {

@@ -1,15 +1,15 @@
 // Draws the application's icon, a disc, at the sizes the program gives the desktop, and writes
-// their pixels as C++ arrays to standard output: a tool of the build, so that the program starts
-// with its icons made rather than drawing them.
-#include "DiscIcon.h"
-
+// their pixels to standard output as the C++ source of IconoAplicacion() (src/Recursos.h): a tool
+// of the Linux build, so that the program starts with its icons made rather than drawing them.
+// An icon of our own, because looking one up in the desktop's icon theme would load the theme's
+// index and cost more start-up time than the rest of the window.
 #include <gtk/gtk.h>
 
 #include <cstdio>
 
-using ui::gtk::kDiscIconSizes;
-
 namespace {
+
+constexpr int kSizes[] = {16, 32, 48};
 
 GdkPixbuf* DrawDisc(int size) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
@@ -42,13 +42,14 @@ GdkPixbuf* DrawDisc(int size) {
 }  // namespace
 
 int main() {
-  std::printf("// Written by the build (ui/gtk/DiscIcon.cpp).\n#include \"DiscIcon.h\"\n\n");
-  std::printf("namespace ui::gtk {\n\n");
-  for (int size : kDiscIconSizes) {
+  std::printf(
+      "// Written by the build (resources/linux/draw_icon.cpp).\n#include \"Recursos.h\"\n\n");
+  std::printf("namespace {\n\n");
+  for (int size : kSizes) {
     GdkPixbuf* p = DrawDisc(size);
     const int stride = gdk_pixbuf_get_rowstride(p);
     const guchar* pixels = gdk_pixbuf_read_pixels(p);
-    std::printf("static const unsigned char kDisc%d[] = {", size);
+    std::printf("const unsigned char kDisco%d[] = {", size);
     for (int i = 0; i < size * size * 4; ++i) {
       const int y = i / (size * 4), x = i % (size * 4);
       std::printf("%s%u", i == 0 ? "\n  " : i % 16 == 0 ? ",\n  " : ",", pixels[y * stride + x]);
@@ -56,8 +57,8 @@ int main() {
     std::printf("};\n");
     g_object_unref(p);
   }
-  std::printf("\nconst unsigned char* const kDiscIconPixels[] = {");
-  for (int size : kDiscIconSizes) std::printf("kDisc%d, ", size);
-  std::printf("};\n\n}  // namespace ui::gtk\n");
+  std::printf("\n}  // namespace\n\nstd::vector<ui::IconImage> IconoAplicacion() {\n  return {");
+  for (int size : kSizes) std::printf("{%d, kDisco%d}, ", size, size);
+  std::printf("};\n}\n");
   return 0;
 }
