@@ -94,7 +94,7 @@ NativeControl* ControlOf(GtkWidget* widget);
 // id (the design's name, for scripts and tests), once the event loop is idle.
 void NameForScreenReaders(GtkWidget* w, const std::string& name, const std::string& id);
 
-// Captions.cpp: text as widgets take it.
+// Text.cpp: text as widgets take it.
 
 // GTK takes UTF-8 only and complains of anything else: invalid bytes become U+FFFD, and a NUL
 // ends the text.
