@@ -1,5 +1,5 @@
 // What every control shares: the wrapper it sits in, with its background, bevel and cursor;
-// creation into its parent, placement, text, measuring, focus and destruction.
+// creation into its parent, placement, focus and destruction.
 #include <algorithm>
 
 #include "Native.h"
@@ -183,48 +183,6 @@ void SetBounds(Handle h, Rect r) {
     gtk_layout_move(GTK_LAYOUT(parent), h->outer, r.left, r.top);
   gtk_widget_set_size_request(h->outer, w, hgt);
   if (h->filler) gtk_widget_set_size_request(h->filler, w, hgt);
-}
-
-void SetText(Handle h, const std::string& utf8, int mnemonic) {
-  const std::string text = ValidUtf8(utf8);
-  if (h->isForm) {
-    gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());
-    return;
-  }
-  switch (h->kind) {
-    case ControlKind::Panel:
-      SetPanelText(h, text);
-      break;
-    case ControlKind::Button:
-      SetButtonText(h, text, mnemonic);
-      break;
-    case ControlKind::Label:
-      SetLabelText(h, text);
-      break;
-    case ControlKind::Memo:
-      SetMemoText(h, text);
-      break;
-    case ControlKind::ListBox:
-    case ControlKind::Splitter:
-      break;
-  }
-}
-
-Size MeasureText(Handle h, const std::string& text) {
-  // A context of the screen's, not the widget's: the widget's would compute the control's style
-  // now, from a style sheet that has yet to take the window's rules, and compute it again when it
-  // does. The text's font is set here; the screen gives the resolution and font options.
-  PangoContext* context = gdk_pango_context_get_for_screen(gtk_widget_get_screen(h->inner));
-  PangoLayout* layout = pango_layout_new(context);
-  g_object_unref(context);
-  PangoFontDescription* font = FontDescription(h->font);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, text.c_str(), -1);
-  int w = 0, hgt = 0;
-  pango_layout_get_pixel_size(layout, &w, &hgt);
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  return {w, hgt};
 }
 
 void SetFocus(Handle control) {

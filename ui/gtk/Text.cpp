@@ -1,5 +1,5 @@
 // The texts widgets are given: valid UTF-8, and captions with their Alt letter as markup or as a
-// GTK mnemonic.
+// GTK mnemonic; setting a control's text, and measuring what a text needs.
 #include <algorithm>
 #include <string_view>
 
@@ -70,3 +70,51 @@ std::string GtkMnemonic(const std::string& text, int mnemonic) {
 }
 
 }  // namespace ui::gtk
+
+namespace ui::platform {
+
+using namespace ui::gtk;
+
+void SetText(Handle h, const std::string& utf8, int mnemonic) {
+  const std::string text = ValidUtf8(utf8);
+  if (h->isForm) {
+    gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());
+    return;
+  }
+  switch (h->kind) {
+    case ControlKind::Panel:
+      SetPanelText(h, text);
+      break;
+    case ControlKind::Button:
+      SetButtonText(h, text, mnemonic);
+      break;
+    case ControlKind::Label:
+      SetLabelText(h, text);
+      break;
+    case ControlKind::Memo:
+      SetMemoText(h, text);
+      break;
+    case ControlKind::ListBox:
+    case ControlKind::Splitter:
+      break;
+  }
+}
+
+Size MeasureText(Handle h, const std::string& text) {
+  // A context of the screen's, not the widget's: the widget's would compute the control's style
+  // now, from a style sheet that has yet to take the window's rules, and compute it again when it
+  // does. The text's font is set here; the screen gives the resolution and font options.
+  PangoContext* context = gdk_pango_context_get_for_screen(gtk_widget_get_screen(h->inner));
+  PangoLayout* layout = pango_layout_new(context);
+  g_object_unref(context);
+  PangoFontDescription* font = FontDescription(h->font);
+  pango_layout_set_font_description(layout, font);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  int w = 0, hgt = 0;
+  pango_layout_get_pixel_size(layout, &w, &hgt);
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  return {w, hgt};
+}
+
+}  // namespace ui::platform
