@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 

@@ -1,5 +1,5 @@
 // Push buttons: the native BUTTON; a click (mouse or Space) is reported.
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

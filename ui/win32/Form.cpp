@@ -2,7 +2,7 @@
 // context menu and activation do, and where the focus goes; the form only reports them.
 #include <windowsx.h>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <tuple>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 

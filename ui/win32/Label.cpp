@@ -1,6 +1,6 @@
 // Labels: the native STATIC, one line of text; a click is reported. MeasureText (Text.cpp) gives
 // the width a label sized to its text needs.
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

@@ -3,7 +3,7 @@
 // to the end); a double click is reported.
 #include <algorithm>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

@@ -3,7 +3,7 @@
 // the edit control's sake (below).
 #include <algorithm>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

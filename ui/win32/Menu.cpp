@@ -1,5 +1,5 @@
 // Popup menus: a native menu shown at a point, which returns the chosen item.
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::platform {
 

@@ -1,7 +1,7 @@
 // Panels: a window of our own class that paints its background, a raised bevel and its window
 // text as the caption. Its children's notifications come here and go on to them. A plain panel
 // (no caption, bevel or colour of its own) has no window: see NativeControl::windowless.
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

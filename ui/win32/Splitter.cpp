@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 namespace {

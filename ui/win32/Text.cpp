@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 

@@ -1,7 +1,7 @@
 // Tool tips: one tool-tip control per form shows the hints of all its controls. It is made when
 // the form's kMakeTooltips timer fires, once the window is painted: a pointer that rests on a
 // control from the very start shows its tip once it moves.
-#include "Win32.h"
+#include "Native.h"
 
 namespace ui::win32 {
 
