@@ -121,7 +121,7 @@ bool OfferKey(const MSG& m) {
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
   NativeControl* c = nullptr;
   for (HWND h = m.hwnd; h != nullptr && c == nullptr; h = GetAncestor(h, GA_PARENT)) {
-    c = win32::FromHwnd(h);
+    c = win32::ControlOf(h);
   }
   if (c == nullptr || c->sink == nullptr) return false;
   KeyEvent e;

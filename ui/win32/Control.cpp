@@ -108,7 +108,7 @@ WNDCLASSEXW WindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* cursor
   return wc;
 }
 
-NativeControl* FromHwnd(HWND hwnd) {
+NativeControl* ControlOf(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
   for (const auto& [h, c] : records) {
     if (h == hwnd) return c;
@@ -138,7 +138,7 @@ bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_SETCURSOR) {
     // A window asks its parent for the cursor before it sets its own (DefWindowProc), and itself
     // last: the parent sets the cursor of a child of ours, or its own.
-    const NativeControl* c = FromHwnd(reinterpret_cast<HWND>(wp));
+    const NativeControl* c = ControlOf(reinterpret_cast<HWND>(wp));
     if (c == nullptr || c->cursor == nullptr || LOWORD(lp) != HTCLIENT) return false;
     SetCursor(c->cursor);
     result = TRUE;
@@ -155,7 +155,7 @@ bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     default:
       return false;
   }
-  NativeControl* c = lp != 0 ? FromHwnd(reinterpret_cast<HWND>(lp)) : nullptr;
+  NativeControl* c = lp != 0 ? ControlOf(reinterpret_cast<HWND>(lp)) : nullptr;
   if (c == nullptr) return false;
   result = 0;
   if (msg == kRedrawList) {

@@ -14,13 +14,13 @@ NativeControl* FocusedControl(HWND form) {
   HWND focus = GetFocus();
   if (focus == nullptr || !IsChild(form, focus)) return nullptr;
   for (HWND w = focus; w != nullptr && w != form; w = GetParent(w)) {
-    if (NativeControl* c = FromHwnd(w)) return c;
+    if (NativeControl* c = ControlOf(w)) return c;
   }
   return nullptr;
 }
 
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* f = static_cast<NativeForm*>(FromHwnd(h));
+  auto* f = static_cast<NativeForm*>(ControlOf(h));
   if (f == nullptr) return DefWindowProcW(h, msg, wp, lp);
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;

@@ -101,7 +101,8 @@ constexpr int kApplicationIcon = 1;
 
 // What all controls share (Control.cpp).
 COLORREF BackColor(const NativeControl* c);
-NativeControl* FromHwnd(HWND hwnd);
+// The control (or form) whose window this is; nullptr for a window not of ours.
+NativeControl* ControlOf(HWND hwnd);
 // A handle with a window: neither one whose creation failed nor one whose window is gone.
 inline bool HasWindow(const NativeControl* c) {
   return c != nullptr && c->hwnd != nullptr;

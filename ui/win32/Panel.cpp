@@ -39,7 +39,7 @@ void Paint(HWND h, const NativePanel* c) {
 }
 
 LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  NativeControl* c = FromHwnd(h);
+  NativeControl* c = ControlOf(h);
   if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
