@@ -149,7 +149,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, Even
 void Destroy(Handle h) {
   if (!h || !IsLive(h)) return;
   if (h->isForm) {
-    FormNative* form = FormOf(h);
+    NativeForm* form = FormOf(h);
     DestroyForm(form);
     for (NativeControl* c : form->controls) Retire(c);
     form->controls.clear();

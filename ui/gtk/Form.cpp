@@ -12,7 +12,7 @@ namespace ui::gtk {
 
 namespace {
 
-std::vector<FormNative*> forms;
+std::vector<NativeForm*> forms;
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* form) {
   if (form->sink) form->sink->OnNativeClose();
@@ -20,7 +20,7 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, NativeControl* form) {
 }
 
 void OnClientAllocate(GtkWidget* client, GdkRectangle* a, NativeControl* window) {
-  FormNative* form = FormOf(window);
+  NativeForm* form = FormOf(window);
   if (a->width == form->clientSize.cx && a->height == form->clientSize.cy) return;
   form->clientSize = {a->width, a->height};
   if (!form->sink) return;
@@ -119,9 +119,9 @@ gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
 
 }  // namespace
 
-void DestroyForm(FormNative* form) {
+void DestroyForm(NativeForm* form) {
   forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
-  for (FormNative* other : forms)
+  for (NativeForm* other : forms)
     if (gtk_window_get_transient_for(GTK_WINDOW(other->outer)) == GTK_WINDOW(form->outer))
       gtk_window_set_transient_for(GTK_WINDOW(other->outer), nullptr);
 }
@@ -130,7 +130,7 @@ void OfferCloseBoxOnly(GtkWindow* window) {
   g_signal_connect_after(window, "realize", G_CALLBACK(OnRealizeCloseBoxOnly), nullptr);
 }
 
-FormNative::~FormNative() {
+NativeForm::~NativeForm() {
   if (pointerGesture) g_object_unref(pointerGesture);
 }
 
@@ -141,7 +141,7 @@ namespace ui::platform {
 using namespace ui::gtk;
 
 Handle CreateForm(const FormDesc& desc, EventSink* sink) {
-  auto* f = new FormNative;
+  auto* f = new NativeForm;
   f->isForm = true;
   f->form = f;
   f->name = desc.name;
@@ -192,7 +192,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 }
 
 void ShowForm(Handle h) {
-  FormNative* form = FormOf(h);
+  NativeForm* form = FormOf(h);
   FlushCss();
   gtk_widget_show(form->outer);
   gtk_window_present(GTK_WINDOW(form->outer));

@@ -91,7 +91,7 @@ RowKey* KeyOf(const std::string& shown) {
   return key;
 }
 
-struct ListBoxNative : NativeControl {
+struct NativeListBox : NativeControl {
   GtkListStore* store = nullptr;
   int rows = 0;
   // While the entries came in order, only the last one's key is kept: a catalogue of thousands
@@ -103,15 +103,15 @@ struct ListBoxNative : NativeControl {
   // Entries are being added while the tree view shows no store (the store is referenced).
   bool storeDetached = false;
 
-  ~ListBoxNative() override {
+  ~NativeListBox() override {
     g_free(lastKey);
     if (collationKeys) g_sequence_free(collationKeys);
     if (storeDetached) g_object_unref(store);
   }
 };
 
-ListBoxNative* ListOf(Handle h) {
-  return static_cast<ListBoxNative*>(h);
+NativeListBox* ListOf(Handle h) {
+  return static_cast<NativeListBox*>(h);
 }
 
 // A double click on an entry. GDK calls two presses a double click only when nothing was pressed
@@ -147,7 +147,7 @@ std::string RowText(GtkTreeModel* m, int row) {
 
 // Typing a character moves to the next entry that begins with it, as Windows list boxes do.
 gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* control) {
-  ListBoxNative* c = ListOf(control);
+  NativeListBox* c = ListOf(control);
   if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const gunichar typed = gdk_keyval_to_unicode(e->keyval);
   if (!typed || !g_unichar_isgraph(typed)) return FALSE;
@@ -175,7 +175,7 @@ gint CompareRows(gconstpointer a, gconstpointer b, gpointer added) {
 }
 
 // The keys of every row, once the entries no longer come in order.
-void KeepAllKeys(ListBoxNative* c) {
+void KeepAllKeys(NativeListBox* c) {
   c->collationKeys = g_sequence_new(g_free);
   GtkTreeModel* m = GTK_TREE_MODEL(c->store);
   GtkTreeIter it;
@@ -194,15 +194,15 @@ void KeepAllKeys(ListBoxNative* c) {
 // whole catalogue) goes faster into a store that no view shows, as long as nothing is selected
 // that the view would have to keep. The view gets the store back before anything asks about the
 // selection, and otherwise as soon as the run is over, before any input or drawing.
-void AttachStore(ListBoxNative* c);
+void AttachStore(NativeListBox* c);
 
 gboolean AttachLater(gpointer data) {
-  auto* c = static_cast<ListBoxNative*>(data);
+  auto* c = static_cast<NativeListBox*>(data);
   if (IsLive(c)) AttachStore(c);
   return G_SOURCE_REMOVE;
 }
 
-void DetachStore(ListBoxNative* c) {
+void DetachStore(NativeListBox* c) {
   if (c->storeDetached) return;
   GtkTreeView* tv = GTK_TREE_VIEW(c->inner);
   if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(tv)) > 0) return;
@@ -212,7 +212,7 @@ void DetachStore(ListBoxNative* c) {
   g_idle_add_full(G_PRIORITY_HIGH, AttachLater, c, nullptr);
 }
 
-void AttachStore(ListBoxNative* c) {
+void AttachStore(NativeListBox* c) {
   if (!c->storeDetached) return;
   c->storeDetached = false;
   gtk_tree_view_set_model(GTK_TREE_VIEW(c->inner), GTK_TREE_MODEL(c->store));
@@ -222,7 +222,7 @@ void AttachStore(ListBoxNative* c) {
 }  // namespace
 
 NativeControl* CreateListBox(const ControlDesc& s) {
-  auto* c = NewControl<ListBoxNative>(s);
+  auto* c = NewControl<NativeListBox>(s);
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);  // the view holds it
@@ -254,7 +254,7 @@ NativeControl* CreateListBox(const ControlDesc& s) {
 namespace ui::platform {
 
 int ListAdd(Handle h, const std::string& text) {
-  gtk::ListBoxNative* list = gtk::ListOf(h);
+  gtk::NativeListBox* list = gtk::ListOf(h);
   // GTK takes UTF-8 only; the layer hands over UTF-8 (a long name cut as it is shown), and
   // anything else is made valid. Collating works on four bytes a character and more: names are
   // ordered by what the list shows of them, and names longer than that by their place in the
@@ -289,7 +289,7 @@ int ListAdd(Handle h, const std::string& text) {
 }
 
 void ListClear(Handle h) {
-  gtk::ListBoxNative* list = gtk::ListOf(h);
+  gtk::NativeListBox* list = gtk::ListOf(h);
   gtk_list_store_clear(list->store);
   list->rows = 0;
   g_free(list->lastKey);
@@ -299,7 +299,7 @@ void ListClear(Handle h) {
 }
 
 int ListGetSelected(Handle h) {
-  gtk::ListBoxNative* list = gtk::ListOf(h);
+  gtk::NativeListBox* list = gtk::ListOf(h);
   ui::gtk::AttachStore(list);
   GtkTreeModel* m = nullptr;
   GtkTreeIter it;
@@ -313,7 +313,7 @@ int ListGetSelected(Handle h) {
 }
 
 void ListSetSelected(Handle h, int index) {
-  gtk::ListBoxNative* list = gtk::ListOf(h);
+  gtk::NativeListBox* list = gtk::ListOf(h);
   ui::gtk::AttachStore(list);
   GtkTreeView* tv = GTK_TREE_VIEW(list->inner);
   GtkTreeSelection* sel = gtk_tree_view_get_selection(tv);

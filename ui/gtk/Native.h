@@ -17,7 +17,7 @@
 #include "platform.h"
 
 namespace ui::gtk {
-struct FormNative;
+struct NativeForm;
 }  // namespace ui::gtk
 
 // What every native window and control has; each kind that keeps more derives its own record
@@ -33,7 +33,7 @@ struct ui::NativeControl {
   ControlKind kind = ControlKind::Panel;
   std::string name;
   EventSink* sink = nullptr;
-  gtk::FormNative* form = nullptr;  // the form this control lies on; itself for a form
+  gtk::NativeForm* form = nullptr;  // the form this control lies on; itself for a form
 
   // Forms: the GtkWindow. Controls: the wrapper placed in the parent's client area.
   GtkWidget* outer = nullptr;
@@ -57,16 +57,16 @@ namespace ui::gtk {
 
 // Forms (Form.cpp): the window, and the controls that lie on it, which every control reaches
 // through its `form`.
-struct FormNative : NativeControl {
+struct NativeForm : NativeControl {
   std::vector<NativeControl*> controls;  // in creation order
   Size clientSize;
   bool enabled = true;
   GtkGesture* pointerGesture = nullptr;
-  ~FormNative() override;
+  ~NativeForm() override;
 };
 
-inline FormNative* FormOf(Handle form) {
-  return static_cast<FormNative*>(form);
+inline NativeForm* FormOf(Handle form) {
+  return static_cast<NativeForm*>(form);
 }
 
 }  // namespace ui::gtk
@@ -158,7 +158,7 @@ void SetPanelText(NativeControl* c, const std::string& text);
 void SetMemoText(NativeControl* c, const std::string& text);
 
 // Form.cpp. Forgets a form that is going: no other form stays its transient child.
-void DestroyForm(FormNative* form);
+void DestroyForm(NativeForm* form);
 // Asks the window manager for a title bar with the close box only (a dialog's, or a message
 // box's), before the window is first shown.
 void OfferCloseBoxOnly(GtkWindow* window);

@@ -4,14 +4,14 @@
 namespace ui::gtk {
 
 namespace {
-struct PanelNative : NativeControl {
+struct NativePanel : NativeControl {
   GtkWidget* caption = nullptr;  // a label under the children
 };
 
 }  // namespace
 
 NativeControl* CreatePanel(const ControlDesc& s) {
-  auto* c = NewControl<PanelNative>(s);
+  auto* c = NewControl<NativePanel>(s);
   c->client = c->outer;
   c->inner = c->outer;
   // The caption lies under the children, centred in the whole panel.
@@ -28,7 +28,7 @@ NativeControl* CreatePanel(const ControlDesc& s) {
 }
 
 void SetPanelText(NativeControl* c, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(static_cast<PanelNative*>(c)->caption), text.c_str());
+  gtk_label_set_text(GTK_LABEL(static_cast<NativePanel*>(c)->caption), text.c_str());
   NameForScreenReaders(c->outer, text, {});
 }
 
