@@ -22,7 +22,7 @@ struct NativeListBox : NativeControl {
   std::wstring lastEntry;
 };
 
-NativeListBox* AsListBox(Handle h) {
+NativeListBox* ListOf(Handle h) {
   return static_cast<NativeListBox*>(h);
 }
 
@@ -54,8 +54,8 @@ NativeControl* CreateListBox(HWND parent, const ControlDesc& desc) {
 }
 
 void EndDeferredRedraw(NativeControl* c) {
-  if (c->isForm || c->kind != ControlKind::ListBox || !AsListBox(c)->redrawDeferred) return;
-  AsListBox(c)->redrawDeferred = false;
+  if (c->isForm || c->kind != ControlKind::ListBox || !ListOf(c)->redrawDeferred) return;
+  ListOf(c)->redrawDeferred = false;
   SendMessageW(c->hwnd, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(c->hwnd, nullptr, TRUE);
 }
@@ -64,11 +64,11 @@ void EndDeferredRedraw(NativeControl* c) {
 
 namespace ui::platform {
 
-using win32::AsListBox;
+using win32::ListOf;
 
 int ListAdd(Handle h, const std::string& text) {
   if (!win32::HasWindow(h)) return -1;
-  win32::NativeListBox* list = AsListBox(h);
+  win32::NativeListBox* list = ListOf(h);
   const std::wstring w = win32::Wide(text);
   // A list box that repaints after every addition takes twice as long to fill; entries come in
   // runs (a whole catalogue at once), so painting waits until the program is idle again.
@@ -104,7 +104,7 @@ int ListAdd(Handle h, const std::string& text) {
 void ListClear(Handle h) {
   if (!win32::HasWindow(h)) return;
   SendMessageW(h->hwnd, LB_RESETCONTENT, 0, 0);
-  AsListBox(h)->lastKnown = false;
+  ListOf(h)->lastKnown = false;
 }
 
 int ListGetSelected(Handle list) {
