@@ -167,18 +167,13 @@ TEST_F(Program, InstallTwiceStartsTwiceAndDuplicatesInstallTheFirstRecord) {
 TEST_F(Program, InstallAndInformationMessages) {
   struct Case {
     const char* what;
-    std::string catalogueAfterStart;  // "-": deleted; "": unchanged
+    std::string catalogueAfterStart;  // "-": deleted
     const char* button;
     const char* caption;
     const char* text;
     MsgIcon icon;
-    bool selected = true;
   };
   const Case cases[] = {
-      {"install without selection", "", "Button2", "Selección...",
-       "Debe seleccionar un programa a instalar.", MsgIcon::Warning, false},
-      {"information without selection", "", "Button3", "Información...",
-       "Debe seleccionar un programa para mostrar información.", MsgIcon::Warning, false},
       {"install, name gone", "T\nOtro\no.exe\nO.\nFIN\n", "Button2", "No se puede instalar...",
        "No se ha encontrado en el fichero de instalación de la aplicación seleccionada.",
        MsgIcon::Warning},
@@ -194,10 +189,10 @@ TEST_F(Program, InstallAndInformationMessages) {
     SCOPED_TRACE(c.what);
     Write(kTwo);
     bool stillServing = false;
-    Run({h::Select("Lista", c.selected ? 0 : -1), h::Check([&] {
+    Run({h::Select("Lista", 0), h::Check([&] {
            if (c.catalogueAfterStart == "-") {
              DeleteCatalogue();
-           } else if (!c.catalogueAfterStart.empty()) {
+           } else {
              Write(c.catalogueAfterStart);
            }
          }),
@@ -210,6 +205,41 @@ TEST_F(Program, InstallAndInformationMessages) {
     ASSERT_EQ(h::Launches().size(), 1u) << "the menu goes on serving";
     EXPECT_TRUE(stillServing);
   }
+}
+
+TEST_F(Program, WithNothingListedInstallAndInformationWarn) {
+  // A disc whose catalogue has its title only: the list is empty, and nothing is selected.
+  Write("Utilidades 2004\r\n");
+  Run({h::Check([] { EXPECT_EQ(h::Selected("Lista"), -1); }), h::Key('I', true),
+       h::Click("Button3"), h::Key(Return)});
+  ASSERT_EQ(h::Messages().size(), 3u);
+  ExpectMessage(h::Messages()[0], "Selección...", "Debe seleccionar un programa a instalar.",
+                MsgIcon::Warning);
+  ExpectMessage(h::Messages()[1], "Información...",
+                "Debe seleccionar un programa para mostrar información.", MsgIcon::Warning);
+  // Return on the button that had the focus before the box: Information again.
+  EXPECT_EQ(h::Messages()[2].caption, "Información...");
+  EXPECT_FALSE(h::Exists("FormInformacion"));
+  EXPECT_TRUE(h::Launches().empty());
+}
+
+TEST_F(Program, AfterAMessageBoxTheKeyboardGoesOnWhereItWas) {
+  // The list has the focus; Return installs, and a catalogue gone meanwhile is reported. Once the
+  // box is answered, the focus is back in the list: Down and Return install the next entry.
+  Write(kTwo);
+  Run({h::Check([&] {
+         EXPECT_EQ(h::Focused(), "Lista");
+         DeleteCatalogue();
+       }),
+       h::Key(Return), h::Check([&] {
+         EXPECT_EQ(h::Focused(), "Lista");
+         Write(kTwo);
+       }),
+       h::Key(ui::vk::Down), h::Key(Return)});
+  ASSERT_EQ(h::Messages().size(), 1u);
+  ExpectMessage(h::Messages()[0], "Mirvane AutoRun", "Archivo no encontrado.", MsgIcon::Error);
+  ASSERT_EQ(h::Launches().size(), 1u);
+  EXPECT_EQ(h::Launches()[0].file, Folder() + "Visor\\setup.exe");
 }
 
 TEST_F(Program, InformationWindowShowsTheRecordModally) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "State.h"
 #include "Utf8.h"
@@ -141,13 +142,18 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
 
 void Destroy(Handle h) {
   auto& cs = S().controls;
-  const bool form = h->isForm;
+  // A control destroyed with its panel or form may be destroyed again: nothing happens.
+  if (std::none_of(cs.begin(), cs.end(), [h](const auto& c) { return c.get() == h; })) return;
   if (S().active == h) S().active = nullptr;  // its sink is not told
-  std::erase_if(cs, [&](const std::unique_ptr<NativeControl>& c) {
-    const bool gone = c.get() == h || (form && c->form == h) || c->parent == h;
-    if (gone && S().focus == c.get()) S().focus = nullptr;
-    return gone;
-  });
+  // Everything inside goes with it. Parents are made before their children, so one pass in
+  // creation order finds the whole tree.
+  std::unordered_set<const NativeControl*> gone{h};
+  for (const auto& c : cs) {
+    if (c->parent != nullptr && gone.count(c->parent) != 0) gone.insert(c.get());
+  }
+  if (gone.count(S().focus) != 0) S().focus = nullptr;
+  std::erase_if(cs,
+                [&](const std::unique_ptr<NativeControl>& c) { return gone.count(c.get()) != 0; });
   UpdateActive();
 }
 
@@ -252,6 +258,16 @@ void RunLoop(const std::function<bool()>& keepRunning) {
 
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
   S().messages.push_back({owner != nullptr ? owner->name : std::string(), caption, text, icon});
+  // The box is a window of its own: while it is open, it is the active one and has the focus.
+  // It is answered at once; then the newest form that takes input is active again, and the
+  // layer puts the focus back where it was.
+  NativeControl* was = S().active;
+  NativeControl* focus = S().focus;
+  S().active = nullptr;
+  S().focus = nullptr;
+  if (was != nullptr && was->sink != nullptr)
+    was->sink->OnNativeDeactivate(focus != nullptr && focus->form == was ? focus : nullptr);
+  UpdateActive();
 }
 
 void ShellExecute(const ShellRequest& r) {

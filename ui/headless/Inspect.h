@@ -1,8 +1,9 @@
 // What a test can see of the in-memory platform: the windows and controls on screen, and the
 // records of what the program asked of the system.
 //
-// Message boxes are answered with OK at once and recorded with their owner, caption, text and
-// icon; shell launches are recorded with their owner and file.
+// Message boxes take the activation and the focus, as the systems' do, are answered with OK at
+// once, and are recorded with their owner, caption, text and icon; shell launches are recorded
+// with their owner and file.
 #pragma once
 
 #include <string>

@@ -48,17 +48,26 @@ Action Click(const std::string& control) {
   });
 }
 
+namespace {
+
+// A click on an entry: a person can only click one that is there, and no click clears the
+// selection.
+void ClickEntry(NativeControl* list, int index) {
+  if (index < 0 || index >= static_cast<int>(list->items.size()))
+    Fail(list->name + " has no entry " + std::to_string(index) + " to click");
+  Focus(list);
+  list->selected = index;
+}
+
+}  // namespace
+
 Action Select(const std::string& list, int index) {
-  return Dropping(Find, list, [index](NativeControl* c) {
-    Focus(c);
-    c->selected = index;
-  });
+  return Dropping(Find, list, [index](NativeControl* c) { ClickEntry(c, index); });
 }
 
 Action DoubleClick(const std::string& list, int index) {
   return Dropping(Find, list, [index](NativeControl* c) {
-    Focus(c);
-    c->selected = index;
+    ClickEntry(c, index);
     c->sink->OnNativeDblClick();
   });
 }

@@ -28,8 +28,8 @@ void FailCreation(const std::string& name, SystemError error);
 void FailAdding(const std::string& list, const std::string& entry, SystemError error);
 
 // Actions. A control is named by its design name; the newest window that has it is meant.
-Action Click(const std::string& control);  // a button press or a label click
-Action Select(const std::string& list, int index);
+Action Click(const std::string& control);           // a button press or a label click
+Action Select(const std::string& list, int index);  // a click on an entry that is listed
 Action DoubleClick(const std::string& list, int index);
 Action Key(int key, bool alt = false, bool shift = false);  // to the focused control
 Action RightClick(const std::string& control);              // the popup menu's choice comes next
