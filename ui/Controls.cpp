@@ -328,7 +328,8 @@ NativeString NativeFromUtf8(const std::string& text) {
 }
 
 std::string DisplayPath(const NativeString& path) {
-  // Not std::filesystem's conversion: on Windows it links the whole locale library (some 700 KB).
+  // Not std::filesystem's conversion: on Windows it links the whole locale library, several times
+  // the rest of the program (scripts/bench windows prints the program's size).
   if constexpr (sizeof(NativeString::value_type) == 1) {
     return std::string(path.begin(), path.end());
   } else {

@@ -730,7 +730,9 @@ def case_information_soak(world):
 
 
 LONG_DESCRIPTION = 5 * 1024 * 1024
-LONG_DESCRIPTION_KIB = 250 * 1024  # laid out as one paragraph it took 573 MB
+# Well below what laying the text out as one paragraph takes; bench/gtk/description.sh prints the
+# resident memory for descriptions up to this size.
+LONG_DESCRIPTION_KIB = 250 * 1024
 
 
 def case_long_description(world):
@@ -894,7 +896,8 @@ def case_special_catalogue(world):
 
 
 HUGE_LINE = 17 * 1024 * 1024
-HUGE_LINE_PEAK_KIB = 700 * 1024  # laying out the whole line took 1.4 GB
+# Well below what laying the whole line out takes; the test prints the peak it measured.
+HUGE_LINE_PEAK_KIB = 700 * 1024
 
 
 def case_huge_lines(world):

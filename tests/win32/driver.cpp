@@ -925,10 +925,10 @@ void Soak(Program& p) {
   std::printf("     private memory %.0f KiB -> %.0f KiB -> %.0f KiB\n", memFirst, memMiddle,
               memLast);
   Check(memFirst > 0, "the program's memory can be read");
-  // Each window's two icons, when they leaked, cost about 5 KiB: a leak grows in both halves of
-  // the run. The heap may also grow once by a step of its own (seen: 600 KiB once in 300
-  // openings), which shows in one half only. A quarter of a mebibyte and a kibibyte per opening
-  // in the half that grew less is noise.
+  // A leak (each window's two icons once leaked) grows memory in both halves of the run, by some
+  // KiB an opening. The heap may also grow once by a step of its own, which shows in one half
+  // only. A quarter of a mebibyte and a kibibyte per opening in the half that grew less is noise;
+  // the figures printed above show what each run measured.
   const double apart = static_cast<double>(runs.size() - tenth);
   const double grown = std::min(memMiddle - memFirst, memLast - memMiddle);
   Check(grown < 256 + apart / 2,

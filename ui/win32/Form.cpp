@@ -162,8 +162,8 @@ void ShowForm(Handle handle) {
   SendMessageW(h, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
   if (!IsWindowVisible(h)) {
     // A list filled while the form was hidden takes its painting back before the form shows,
-    // not once it is idle: under Wine a list of 10,000 entries takes 1 ms to do so while hidden
-    // and 24 ms while visible.
+    // not once it is idle: under Wine a long list does so many times faster while hidden than
+    // while visible (scripts/bench windows times the start-up on a catalogue of 10,000 names).
     for (NativeControl* c : static_cast<NativeForm*>(handle)->controls) EndDeferredRedraw(c);
     // ShowWindow erases the form and every control at once, and each is painted later anyway.
     // Deferred, each window is erased in its first WM_PAINT, with the device context it paints

@@ -70,8 +70,9 @@ int ListAdd(Handle h, const std::string& text) {
   if (!win32::HasWindow(h)) return -1;
   win32::NativeListBox* list = ListOf(h);
   const std::wstring w = win32::Wide(text);
-  // A list box that repaints after every addition takes twice as long to fill; entries come in
-  // runs (a whole catalogue at once), so painting waits until the program is idle again.
+  // A list box that repaints after every addition takes far longer to fill (scripts/bench windows
+  // times the start-up on 10,000 names); entries come in runs (a whole catalogue at once), so
+  // painting waits until the program is idle again.
   if (!list->redrawDeferred) {
     SendMessageW(list->hwnd, WM_SETREDRAW, FALSE, 0);
     list->redrawDeferred = true;

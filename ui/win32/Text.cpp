@@ -92,9 +92,9 @@ Size MeasureText(Handle h, const std::string& text) {
   HGDIOBJ old = SelectObject(dc, h->font);
   SIZE s{};
   GetTextExtentPoint32W(dc, w.c_str(), static_cast<int>(w.size()), &s);
-  // Wine draws some fonts a few pixels wider than their advances add up to (the web address
-  // in its stand-in for MS Sans Serif: 149 pixels of ink for an extent of 146), and a label
-  // cut to the extent loses its tail. The width is what drawing the text really covers.
+  // Wine draws some fonts a few pixels wider than their advances add up to (the web address in
+  // its stand-in for MS Sans Serif), and a label cut to the extent loses its tail. The width is
+  // what drawing the text really covers.
   if (!w.empty() && s.cx > 0 && s.cy > 0) {
     s.cx = std::max<LONG>(s.cx, DrawnWidth(dc, w, s));
   }
