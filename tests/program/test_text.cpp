@@ -13,7 +13,7 @@ using ui::text::ParseCaption;
 using ui::text::WithLfLineBreaks;
 
 TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) {
-  const std::pair<std::string, std::string> casos[] = {
+  const std::pair<std::string, std::string> cases[] = {
       {"Visor", "Visor"},
       {"Informaci\xC3\xB3n", "Informaci\xC3\xB3n"},      // already UTF-8
       {"Informaci\xF3n", "Informaci\xC3\xB3n"},          // 1252 o-acute
@@ -23,7 +23,7 @@ TEST(CatalogueText, CatalogueBytesAreKeptWhenUtf8AndOtherwiseReadAsWindows1252) 
       {"\xEF\xBB\xBFT\xEDtulo", "\xC3\xAF\xC2\xBB\xC2\xBFT\xC3\xADtulo"},  // BOM then 1252
       {"corte \xC3", "corte \xC3\x83"},                                    // a sequence cut short
   };
-  for (const auto& [in, out] : casos) EXPECT_EQ(Utf8FromCatalogue(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(Utf8FromCatalogue(in), out) << in;
 }
 
 TEST(CatalogueText, Utf16PathsBecomeUtf8WithSurrogatePairsJoined) {

@@ -58,7 +58,7 @@ TEST_P(LeerListaTest, HandsOverTitleAndNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Catalogo, LeerListaTest,
+    Catalogue, LeerListaTest,
     testing::Values(
         ListCase{"ZeroBytes", "", TResultadoLista::Vacio, {}},
         ListCase{"EmptyTitle", "\r\nA\r\na.exe\r\nd\r\nFIN\r\n", TResultadoLista::Vacio, {}},
@@ -162,7 +162,7 @@ const std::string kVisores = "T\nVisor\nv1.exe\nPrimero\n-\nVISOR\nv2.exe\nSegun
 const std::string kInformacion = "T\nInformaci\xF3n\ninfo.exe\nLa informaci\xF3n\nFIN\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Catalogo, BuscarTest,
+    Catalogue, BuscarTest,
     testing::Values(
         SearchCase{
             "FirstRecord", kDos, "Visor de fotos",
@@ -247,9 +247,9 @@ TEST(CatalogueTest, ProgramFolderEndsWithItsSeparator) {
 
 }  // namespace
 
-#ifdef AUTORUN_DISCO_EJEMPLO
+#ifdef AUTORUN_EXAMPLE_DISC
 TEST(CatalogueTest, ExampleDiscLoads) {
-  const UnidadCatalogo::TRuta disc = AUTORUN_DISCO_EJEMPLO;
+  const UnidadCatalogo::TRuta disc = AUTORUN_EXAMPLE_DISC;
   std::vector<std::string> delivered;
   EXPECT_EQ(UnidadCatalogo::LeerLista(
                 disc, {.Titulo = [&](const std::string& t) { delivered.push_back(t); },

@@ -29,7 +29,7 @@ class TempFolder {
   TempFolder() {
     std::random_device random;
     path_ = std::filesystem::temp_directory_path() /
-            ("autorun-catalogo-" + std::to_string(random()) + std::to_string(random()));
+            ("autorun-catalogue-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(path_);
   }
   TempFolder(const TempFolder&) = delete;

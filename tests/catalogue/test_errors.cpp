@@ -58,7 +58,7 @@ void AsUnprivilegedUser() {
     std::string folder;
     ~Remove() { fs::remove_all(folder); }
   } remove{folder};
-  const std::string program = folder + "/catalogo_tests";
+  const std::string program = folder + "/catalogue_tests";
   fs::copy_file(fs::read_symlink("/proc/self/exe"), program);
   const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                     fs::perms::others_read | fs::perms::others_exec;

@@ -125,13 +125,13 @@ void BuscarInformacion(benchmark::State& state) {
 // The check of every line against the folder `carpeta` (where no installer is: one finding per
 // record) or `carpetaInstalada` (no finding).
 void Comprobar(benchmark::State& state, const std::filesystem::path* disco) {
-  std::int64_t hallazgos = 0;
+  std::int64_t findings = 0;
   for (auto _ : state) {
-    hallazgos = 0;
-    const disc::CheckResult r = disc::Check(*disco, [&](const disc::Finding&) { ++hallazgos; });
+    findings = 0;
+    const disc::CheckResult r = disc::Check(*disco, [&](const disc::Finding&) { ++findings; });
     if (r.programs != kRegistros) state.SkipWithError("the check did not read every record");
   }
-  state.counters["findings"] = static_cast<double>(hallazgos);
+  state.counters["findings"] = static_cast<double>(findings);
   state.SetBytesProcessed(state.iterations() * tamano);
 }
 
