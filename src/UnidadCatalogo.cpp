@@ -35,7 +35,8 @@ std::string TextoErrorArchivo(int codigo) {
     case 106:
       return "Entrada numérica no válida";
   }
-  // std::to_string rather than snprintf: the formatted-printing code is 25 KB of the program.
+  // std::to_string rather than snprintf: the formatted-printing code would be much of the
+  // program's size (scripts/bench windows prints it).
   return "Error E/S " + std::to_string(codigo);
 }
 

@@ -18,9 +18,9 @@
 // - The searches look only at name lines read from the file; a match there is found (with empty
 //   installer or description when those lines are missing), otherwise the result is not found.
 // A byte 26 (Ctrl-Z) has no meaning here: it stays in the text like any other byte.
-// A folder named "info.txt" cannot be opened, on every system (5, access denied); on POSIX systems
-// neither can anything else that is not a regular file, a FIFO, a device, a socket or a link to
-// one of them, so that no scan waits for a writer or reads a device without end.
+// Only a file on a disk can be opened: a folder named "info.txt", a FIFO, a device, a socket or a
+// link to one of them cannot, on every system (5, access denied), so that no scan waits for a
+// writer or reads a device without end.
 //
 // File errors carry the system's error number in Windows terms (on other systems errno is mapped
 // to the Windows number of the same meaning) and the Spanish text the menu shows for it.
