@@ -43,26 +43,61 @@ TEST(Quote, ShowsControlBytesAndCutsLongTexts) {
   EXPECT_EQ(disc::Quote(std::string(100, 'x'), 10), "\"xxxxxxxxxx...\"");
 }
 
-TEST(VolumeId, KeepsOnlyTheCharactersIso9660Allows) {
+TEST(DiscLabel, UsesEachFieldsRoomAndCutsAtAWord) {
   const struct {
-    std::string title, id;
+    std::string title, windows, volume, volumeId;
+    bool whole;
   } cases[] = {
-      {"Utilidades 2004", "UTILIDADES_2004"},
-      {"Cat\xE1logo  de  \xD1"
-       "and\xFA!",
-       "CATALOGO_DE_NANDU"},
-      {"Disco de demostraci\xF3n Mirvane 2004", "DISCO_DE_DEMOSTRACION_MIRVANE_20"},
-      {"  --  ", "AUTORUN"},
-      {"", "AUTORUN"},
-      {"\xEF\xBB\xBFT\xC3\xADtulo", "TITULO"},  // UTF-8 read as such
+      {"Utilidades 2004", "Utilidades 2004", "Utilidades 2004", "UTILIDADES_2004", true},
+      {"Cat\xE1logo de prueba 2004", "Cat\xC3\xA1logo de prueba 2004", "Cat\xC3\xA1logo de",
+       "CATALOGO_DE_PRUEBA_2004", false},
+      {"M\xFAsica\t2004", "M\xC3\xBAsica 2004", "M\xC3\xBAsica 2004", "MUSICA_2004", false},
+      {"Disco de demostraci\xF3n Mirvane 2004", "Disco de demostraci\xC3\xB3n Mirvane", "Disco de",
+       "DISCO_DE_DEMOSTRACION_MIRVANE", false},
+      {"Supercalifragilisticoespialidoso", "Supercalifragilisticoespialidoso", "Supercalifragili",
+       "SUPERCALIFRAGILISTICOESPIALIDOSO", false},
+      {"Fotos \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "\xF0\x9F\x98\x80",
+       "Fotos \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "\xF0\x9F\x98\x80",
+       "Fotos", "FOTOS", false},
+      {"  --  ", "--", "--", "AUTORUN", false},
+      {"", "", "AUTORUN", "AUTORUN", false},
+      {"\xEF\xBB\xBFT\xC3\xADtulo", "T\xC3\xADtulo", "T\xC3\xADtulo", "TITULO", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(disc::VolumeId(c.title), c.id) << c.title;
+  for (const auto& c : cases) {
+    const disc::Label label = disc::DiscLabel(c.title);
+    EXPECT_EQ(label.windows, c.windows) << c.title;
+    EXPECT_EQ(label.volume, c.volume) << c.title;
+    EXPECT_EQ(label.volumeId, c.volumeId) << c.title;
+    EXPECT_EQ(label.whole, c.whole) << c.title;
+  }
+  std::string longTitle;
+  for (int i = 0; i < 40; ++i) longTitle += "palabra ";
+  EXPECT_EQ(disc::DiscLabel(longTitle).windows, "palabra palabra palabra palabra");
 }
 
-TEST(AutorunInf, LabelIsTheTitleWithoutControlBytes) {
-  EXPECT_EQ(disc::AutorunInf("\xEF\xBB\xBFM\xFAsica\t2004"),
-            "[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=M\xFAsica2004\r\n"
-            "action=Ver el contenido del CD/DVD\r\n");
+TEST(AutorunInf, IsUtf16WithItsByteOrderMark) {
+  const std::string inf = disc::AutorunInf(disc::DiscLabel("M\xC3\xBAsica\t2004 \xF0\x9F\x98\x80"));
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < inf.size(); i += 2) {
+    text += static_cast<char16_t>(static_cast<unsigned char>(inf[i]) |
+                                  static_cast<unsigned char>(inf[i + 1]) << 8);
+  }
+  EXPECT_EQ(text,
+            u"\uFEFF[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=M\u00FAsica 2004 "
+            u"\U0001F600\r\naction=Ver el contenido del CD/DVD\r\n");
+}
+
+TEST(ReadProgress, ReadsXorrisosWritingReports) {
+  double fraction = -1;
+  EXPECT_TRUE(disc::ReadProgress(
+      "xorriso : UPDATE : Writing:      31645s   21.6%   fifo  38%  buf  50%", fraction));
+  EXPECT_DOUBLE_EQ(fraction, 0.216);
+  for (const char* other : {"xorriso : UPDATE :      10 files added in 0.1 seconds",
+                            "xorriso : SORRY : Writing: cannot write 50%x", "Writing: none"}) {
+    EXPECT_FALSE(disc::ReadProgress(other, fraction)) << other;
+  }
 }
 
 // A file read back a few bytes at a time, so that lines and CR LF pairs cross block edges.

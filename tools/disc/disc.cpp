@@ -1,74 +1,69 @@
 #include "disc.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
+#include "Utf8.h"
 #include "autorun_sh.h"
 #include "text.h"
 
 namespace disc {
 namespace {
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    throw fs::filesystem_error("cannot write", path, std::make_error_code(std::errc::io_error));
-  }
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t cp : text) encoding::AppendUtf8(out, cp);
+  return out;
 }
 
-// Folder symlinks are followed, so a loop of them must end somewhere.
-constexpr int kDeepest = 64;
-
-void CopyTree(const fs::path& from, const fs::path& to, int depth, bool root,
-              std::vector<std::string>& notes) {
-  if (depth > kDeepest) {
-    throw fs::filesystem_error("folders nested too deep (a loop of links?)", from,
-                               std::make_error_code(std::errc::too_many_symbolic_link_levels));
+// `text` cut to at most `room` units (a code point beyond the BMP costs `wide` units): at the last
+// space that leaves it within the room, or in the word where the first word alone is too long.
+std::u32string CutAtWord(std::u32string text, std::size_t room, std::size_t wide) {
+  std::size_t used = 0, end = 0;
+  while (end < text.size()) {
+    const std::size_t units = text[end] >= 0x10000 ? wide : 1;
+    if (used + units > room) break;
+    used += units;
+    ++end;
   }
-  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-    const fs::path name = entry.path().filename();
-    if (name == ".git" || name == ".gitattributes" || name == ".gitignore") {
-      notes.push_back("leaving out " + DisplayName(entry.path()) + ", which belongs to Git");
-      continue;
-    }
-    if (root && IsOwnName(name)) {
-      notes.push_back("replacing the folder's own " + DisplayName(name));
-      continue;
-    }
-    if (entry.is_directory()) {
-      fs::create_directory(to / name);
-      CopyTree(entry.path(), to / name, depth + 1, false, notes);
-    } else if (entry.is_regular_file()) {
-      fs::copy_file(entry.path(), to / name);
-    } else {
-      notes.push_back("leaving out " + DisplayName(entry.path()) + ", which is not a file");
-    }
+  if (end == text.size()) return text;
+  std::size_t cut = end;
+  if (text[end] != U' ') {
+    const std::size_t space = text.find_last_of(U' ', end);
+    if (space != std::u32string::npos && space > 0) cut = space;
   }
+  text.resize(cut);
+  while (!text.empty() && text.back() == U' ') text.pop_back();
+  return text;
 }
 
-}  // namespace
-
-std::string AutorunInf(std::string_view title) {
+// The title's text for a label: control characters as spaces, runs of spaces as one, none at
+// either end.
+std::u32string LabelText(std::string_view title) {
   if (title.starts_with("\xEF\xBB\xBF")) title.remove_prefix(3);
-  std::string label;
-  for (char c : title) {
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) label += c;
+  std::u32string text;
+  for (char32_t cp : Decode(title)) {
+    const bool space = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == U' ';
+    if (space) {
+      if (!text.empty() && text.back() != U' ') text += U' ';
+    } else {
+      text += cp;
+    }
   }
-  return "[autorun]\r\n"
-         "open=autorun.exe\r\n"
-         "icon=autorun.exe,0\r\n"
-         "label=" +
-         label +
-         "\r\n"
-         "action=Ver el contenido del CD/DVD\r\n";
+  while (!text.empty() && text.back() == U' ') text.pop_back();
+  return text;
 }
 
-std::string VolumeId(std::string_view title) {
+// The title in the characters an ISO 9660 volume id allows, uncut.
+std::string IdCharacters(std::u32string_view text) {
   // Latin-1 letters À..ÿ without their accents; '_' where there is none.
   static const char kBase[] = "AAAAAAACEEEEIIIIDNOOOOO_OUUUUYTSAAAAAAACEEEEIIIIDNOOOOO_OUUUUYTY";
   std::string id;
-  for (char32_t cp : Decode(title)) {
+  for (char32_t cp : text) {
     char c = '_';
     if (cp >= 'a' && cp <= 'z') {
       c = static_cast<char>(cp - 32);
@@ -86,75 +81,275 @@ std::string VolumeId(std::string_view title) {
     if (c == '_' && (id.empty() || id.back() == '_')) continue;
     id += c;
   }
-  if (id.size() > 32) id.resize(32);
   while (!id.empty() && id.back() == '_') id.pop_back();
+  return id;
+}
+
+std::string VolumeId(std::u32string_view text) {
+  std::string id = IdCharacters(text);
+  if (id.size() > 32) {
+    // At the last word that fits, unless that leaves less than half of the room.
+    const std::size_t space = id.find_last_of('_', 32);
+    id.resize(space != std::string::npos && space >= 16 ? space : 32);
+  }
   return id.empty() ? "AUTORUN" : id;
 }
 
-void Stage(const fs::path& folder, const fs::path& stage, const Programs& programs,
-           std::string_view title, std::vector<std::string>& notes) {
-  // A temporary folder is private; a disc's root is not.
-  fs::permissions(stage, fs::perms(0755));
-  CopyTree(folder, stage, 0, true, notes);
-  fs::copy_file(programs.win32, stage / "autorun.exe");
-  fs::copy_file(programs.linux, stage / "autorun");
-  MakeExecutable(stage / "autorun");
-  WriteFile(stage / "autorun.sh", kAutorunSh);
-  MakeExecutable(stage / "autorun.sh");
-  WriteFile(stage / "autorun.inf", AutorunInf(title));
+void AppendUtf16(std::string& out, char32_t cp) {
+  auto unit = [&](char32_t u) {
+    out += static_cast<char>(u & 0xFF);
+    out += static_cast<char>(u >> 8 & 0xFF);
+  };
+  if (cp >= 0x10000) {
+    unit(0xD800 + ((cp - 0x10000) >> 10));
+    unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+  } else {
+    unit(cp);
+  }
 }
 
-std::vector<HostString> XorrisoArguments(const fs::path& stage, const fs::path& image,
-                                         const std::string& volumeId) {
+std::string Describe(const std::error_code& code) {
+  const std::errc e = static_cast<std::errc>(code.default_error_condition().value());
+  if (code.default_error_condition().category() == std::generic_category()) {
+    switch (e) {
+      case std::errc::no_space_on_device:
+        return "no space left on the device";
+      case std::errc::permission_denied:
+      case std::errc::operation_not_permitted:
+        return "permission denied";
+      case std::errc::read_only_file_system:
+        return "the device is read-only";
+      case std::errc::io_error:
+        return "the device failed to read or write (a faulty disc or stick?)";
+      case std::errc::no_such_file_or_directory:
+        return "no such file or folder";
+      case std::errc::file_too_large:
+        return "the file is too large for the device's file system";
+      case std::errc::filename_too_long:
+        return "the name is too long";
+      default:
+        break;
+    }
+  }
+#ifdef EDQUOT
+  if (code.default_error_condition() == std::error_condition(EDQUOT, std::generic_category())) {
+    return "the disk quota is used up";
+  }
+#endif
+  std::string message = code.message();
+  if (!message.empty()) message[0] = static_cast<char>(std::tolower(message[0]));
+  return message;
+}
+
+}  // namespace
+
+Label DiscLabel(std::string_view title) {
+  const std::u32string text = LabelText(title);
+  Label label;
+  const std::u32string windows = CutAtWord(text, 32, 1);
+  const std::u32string volume = CutAtWord(text, 16, 2);
+  label.windows = Utf8(windows);
+  label.volume = volume.empty() ? "AUTORUN" : Utf8(volume);
+  label.volumeId = VolumeId(text);
+  std::string_view raw = title;
+  if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
+  label.whole = !text.empty() && text == Decode(raw) && windows == text && volume == text &&
+                IdCharacters(text).size() <= 32;
+  return label;
+}
+
+std::string LabelNote(const Label& label) {
+  std::string note = "the disc will be called ";
+  if (!label.windows.empty()) {
+    note += Quote(label.windows, 100) + " in Windows Explorer (autorun.inf) and ";
+  }
+  note += Quote(label.volume, 100) + " as a volume (16 characters at most, on Windows and Linux)";
+  note += "; its ISO 9660 volume id is " + Quote(label.volumeId, 100);
+  return note;
+}
+
+std::string AutorunInf(const Label& label) {
+  std::string text =
+      "[autorun]\r\n"
+      "open=autorun.exe\r\n"
+      "icon=autorun.exe,0\r\n";
+  if (!label.windows.empty()) text += "label=" + label.windows + "\r\n";
+  text += "action=Ver el contenido del CD/DVD\r\n";
+  std::string inf;
+  AppendUtf16(inf, 0xFEFF);
+  for (char32_t cp : Decode(text)) AppendUtf16(inf, cp);
+  return inf;
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::FILE* f = nullptr;
+#ifdef _WIN32
+  f = _wfopen(path.c_str(), L"wb");
+#else
+  f = std::fopen(path.c_str(), "wb");
+#endif
+  int error = f ? 0 : errno;
+  if (f) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0) {
+      error = errno;
+    }
+    if (std::fclose(f) != 0 && error == 0) error = errno;
+  }
+  if (error != 0) {
+    throw fs::filesystem_error("cannot write", path,
+                               std::error_code(error, std::generic_category()));
+  }
+}
+
+void WriteOwnFiles(const fs::path& into, const Programs& programs) {
+  fs::copy_file(programs.win32, into / "autorun.exe");
+  fs::copy_file(programs.gtk, into / "autorun");
+  MakeExecutable(into / "autorun");
+  WriteFile(into / "autorun.sh", kAutorunSh);
+  MakeExecutable(into / "autorun.sh");
+}
+
+std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path& own,
+                                         const fs::path& image, const Label& label,
+                                         const std::vector<fs::path>& leftOut, bool progress) {
   auto host = [](std::string_view ascii) { return HostString(ascii.begin(), ascii.end()); };
   std::vector<HostString> args;
-  for (const char* a :
-       {"xorriso", "-no_rc", "-report_about", "SORRY", "-abort_on", "FAILURE", "-return_with",
-        "SORRY", "32", "-local_charset", "UTF-8", "-joliet", "on", "-rockridge", "on"}) {
-    args.push_back(host(a));
-  }
-  args.push_back(host("-outdev"));
+  auto add = [&](std::initializer_list<const char*> words) {
+    for (const char* w : words) args.push_back(host(w));
+  };
+  add({"xorriso",
+       "-no_rc",
+       "-report_about",
+       progress ? "UPDATE" : "SORRY",
+       "-abort_on",
+       "FAILURE",
+       "-return_with",
+       "SORRY",
+       "32",
+       "-local_charset",
+       "UTF-8",
+       "-disk_pattern",
+       "off",
+       "-follow",
+       "link:mount",
+       "-joliet",
+       "on",
+       "-rockridge",
+       "on",
+       "-compliance",
+       "iso_9660_level=3"});
+  if (progress) add({"-pacifier", "interval=0.5"});
+  add({"-outdev"});
   args.push_back(host("stdio:") + image.native());
-  args.push_back(host("-volid"));
-  args.push_back(host(volumeId));
-  args.push_back(host("-map"));
-  args.push_back(stage.native());
-  args.push_back(host("/"));
-  // Owned by root and readable by everyone, whatever the author's own modes were; the menu and
-  // its script executable.
-  for (const char* a : {"-chown_r",
-                        "0",
-                        "/",
-                        "--",
-                        "-chgrp_r",
-                        "0",
-                        "/",
-                        "--",
-                        "-find",
-                        "/",
-                        "-type",
-                        "d",
-                        "-exec",
-                        "chmod",
-                        "0755",
-                        "--",
-                        "-find",
-                        "/",
-                        "-type",
-                        "f",
-                        "-exec",
-                        "chmod",
-                        "u+rw,go+r,go-w",
-                        "--",
-                        "-chmod",
-                        "0755",
-                        "/autorun",
-                        "/autorun.sh",
-                        "--",
-                        "-commit"}) {
-    args.push_back(host(a));
+  add({"-volid"});
+  args.push_back(fs::path(std::u8string(label.volume.begin(), label.volume.end())).native());
+  if (!leftOut.empty()) {
+    add({"-not_paths"});
+    for (const fs::path& p : leftOut) args.push_back(p.native());
+    add({"--"});
   }
+  add({"-map"});
+  args.push_back(folder.native());
+  add({"/"});
+  for (const char* onDisc : {"/autorun.exe", "/autorun", "/autorun.sh", "/autorun.inf"}) {
+    add({"-map"});
+    args.push_back((own / (onDisc + 1)).native());
+    args.push_back(host(onDisc));
+  }
+  // Owned by root and readable by everyone, whatever the author's own modes were; the menu and
+  // its script executable. These change the image's records only: dates stay the files' own.
+  add({"-chown_r",
+       "0",
+       "/",
+       "--",
+       "-chgrp_r",
+       "0",
+       "/",
+       "--",
+       "-find",
+       "/",
+       "-type",
+       "d",
+       "-exec",
+       "chmod",
+       "0755",
+       "--",
+       "-find",
+       "/",
+       "-type",
+       "f",
+       "-exec",
+       "chmod",
+       "u+rw,go+r,go-w",
+       "--",
+       "-chmod",
+       "0755",
+       "/autorun",
+       "/autorun.sh",
+       "--",
+       "-end"});
   return args;
+}
+
+void SetVolumeId(const fs::path& image, const std::string& volumeId) {
+  constexpr std::size_t kSector = 2048;
+  std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+  auto read = [&](std::size_t lba, std::string& sector) {
+    sector.assign(kSector, '\0');
+    file.seekg(static_cast<std::streamoff>(lba * kSector));
+    return static_cast<bool>(file.read(sector.data(), kSector));
+  };
+  std::string primary, copy;
+  if (!read(16, primary) || primary.compare(0, 6,
+                                            "\x01"
+                                            "CD001") != 0) {
+    throw fs::filesystem_error("no ISO 9660 volume descriptor in", image,
+                               std::make_error_code(std::errc::io_error));
+  }
+  std::string id = volumeId;
+  id.resize(32, ' ');
+  // xorriso starts an image written to a file with a copy of its first session's descriptors; the
+  // session's own follow 32 sectors later.
+  const bool copied = read(48, copy) && copy == primary;
+  file.clear();
+  for (std::size_t lba : {std::size_t{16}, std::size_t{48}}) {
+    if (lba == 48 && !copied) break;
+    file.seekp(static_cast<std::streamoff>(lba * kSector + 40));
+    file.write(id.data(), static_cast<std::streamsize>(id.size()));
+  }
+  file.close();
+  if (!file) {
+    throw fs::filesystem_error("cannot write", image, std::make_error_code(std::errc::io_error));
+  }
+}
+
+bool ReadProgress(std::string_view line, double& fraction) {
+  const std::size_t writing = line.find(" : UPDATE : Writing:");
+  if (writing == std::string_view::npos) return false;
+  const std::size_t percent = line.find('%', writing);
+  if (percent == std::string_view::npos) return false;
+  std::size_t start = percent;
+  while (start > writing &&
+         (std::isdigit(static_cast<unsigned char>(line[start - 1])) || line[start - 1] == '.')) {
+    --start;
+  }
+  if (start == percent) return false;
+  fraction = std::strtod(std::string(line.substr(start, percent - start)).c_str(), nullptr) / 100;
+  return true;
+}
+
+std::string Explain(const fs::filesystem_error& e) {
+  std::string what = e.what();
+  // The library's text starts with its own "filesystem error: " and ends with the paths in
+  // brackets; the operation's own words lie between.
+  const std::string prefix = "filesystem error: ";
+  if (what.starts_with(prefix)) what.erase(0, prefix.size());
+  const std::size_t colon = what.find(':');
+  std::string text = colon == std::string::npos ? what : what.substr(0, colon);
+  if (!e.path1().empty()) text.append(" ").append(DisplayName(e.path1()));
+  if (!e.path2().empty()) text.append(" to ").append(DisplayName(e.path2()));
+  text.append(": ").append(Describe(e.code()));
+  return text;
 }
 
 }  // namespace disc

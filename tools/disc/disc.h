@@ -1,5 +1,5 @@
-// Making a disc from an author's folder: the staged tree (the folder's files, both menus,
-// autorun.sh and autorun.inf), its ISO 9660 volume id, and the image made from it by xorriso.
+// Making a disc from an author's folder: the files the disc gets from us (both menus, autorun.sh
+// and autorun.inf), its names for each system, and the xorriso run that makes its ISO image.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "names.h"
 #include "platform.h"
 
 namespace disc {
@@ -15,24 +14,52 @@ namespace disc {
 // The two menu programs that go on a disc.
 struct Programs {
   fs::path win32;  // autorun.exe
-  fs::path linux;  // the GTK program, "autorun" on the disc
+  fs::path gtk;    // the GTK program, "autorun" on the disc
 };
 
-// autorun.inf for a disc whose catalogue has `title` (catalogue bytes): CR LF lines in the ANSI
-// code page.
-std::string AutorunInf(std::string_view title);
+// What the disc is called on each system, from the catalogue's title (catalogue bytes), each
+// field cut at a word where the title does not fit: text in UTF-8.
+struct Label {
+  std::string windows;   // autorun.inf's label, what Windows Explorer shows: 32 characters
+  std::string volume;    // the Joliet volume id, the label of the mounted volume on Windows and on
+                         // Linux desktops: 16 UTF-16 units
+  std::string volumeId;  // the ISO 9660 volume id: A-Z, 0-9 and _, at most 32, accents dropped
+  // Whether each name holds the title whole (the ISO 9660 id in its own characters).
+  bool whole = true;
+};
+Label DiscLabel(std::string_view title);
 
-// The volume id for `title`: A-Z, 0-9 and _ only, at most 32 characters, accents dropped.
-std::string VolumeId(std::string_view title);
+// A note for the author on what the disc will be called.
+std::string LabelNote(const Label& label);
 
-// Copies `folder` into the empty folder `stage` and adds the menus, autorun.sh and autorun.inf.
-// Notes on what it skipped or replaced go to `notes`.
-void Stage(const fs::path& folder, const fs::path& stage, const Programs& programs,
-           std::string_view title, std::vector<std::string>& notes);
+// autorun.inf for a disc called `label`: UTF-16 LE with its byte-order mark, which every Windows
+// that reads the file reads whatever its code page; CR LF lines.
+std::string AutorunInf(const Label& label);
 
-// The argument vector that makes `image` from the staged tree with Joliet and Rock Ridge, the
-// menu and autorun.sh executable.
-std::vector<HostString> XorrisoArguments(const fs::path& stage, const fs::path& image,
-                                         const std::string& volumeId);
+// Writes the menus and autorun.sh into the folder `into` (autorun.inf is written by its caller,
+// last).
+void WriteOwnFiles(const fs::path& into, const Programs& programs);
+
+// Writes `bytes` to a new file, saying in words what went wrong.
+void WriteFile(const fs::path& path, std::string_view bytes);
+
+// The argument vector that makes `image` from the author's `folder` (absolute) as it is, leaving
+// out `leftOut` (absolute paths as the walk reached them), with the files of `own` at the root;
+// Joliet and Rock Ridge, owned by root and readable by everyone, the menu and its script
+// executable. `progress` asks xorriso for its reports of progress on standard error.
+std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path& own,
+                                         const fs::path& image, const Label& label,
+                                         const std::vector<fs::path>& leftOut, bool progress);
+
+// Writes the ISO 9660 volume id into the primary volume descriptor of `image` (and its copy at
+// the start of the image, where xorriso writes one): xorriso takes one id for both trees and puts
+// the Joliet text there as it is.
+void SetVolumeId(const fs::path& image, const std::string& volumeId);
+
+// The fraction done and the reading of a progress line of xorriso's, or false for other lines.
+bool ReadProgress(std::string_view line, double& fraction);
+
+// A file error in words: what could not be done to which path, and why.
+std::string Explain(const fs::filesystem_error& e);
 
 }  // namespace disc

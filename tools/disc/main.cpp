@@ -1,38 +1,115 @@
 // autorun-disc: checks a disc folder's catalogue, stages a disc for Windows and Linux from it,
 // makes an ISO image of it, or opens the menu on it.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "check.h"
 #include "disc.h"
+#include "names.h"
 #include "platform.h"
 #include "text.h"
+#include "tree.h"
 
 namespace disc {
 namespace {
 
 constexpr int kClean = 0, kErrors = 2, kFailure = 3;
 
-const char kUsage[] =
-    "usage: autorun-disc check FOLDER [--json]\n"
-    "       autorun-disc build FOLDER -o OUT [--force] [PROGRAMS]\n"
-    "       autorun-disc iso FOLDER -o IMAGE.iso [--force] [PROGRAMS]\n"
-    "       autorun-disc preview FOLDER [PROGRAMS]\n"
-    "PROGRAMS: --win32-program FILE (autorun.exe), --linux-program FILE (the GTK menu);\n"
-    "by default those of build/win32 and build/linux beside this tool's own build folder.\n";
+const char kOverview[] =
+    "autorun-disc " AUTORUN_VERSION
+    ": checks a disc folder's catalogue (info.txt) and makes from the folder a disc\n"
+    "whose menu starts on Windows and on Linux.\n"
+    "\n"
+    "usage: autorun-disc COMMAND FOLDER [OPTIONS]\n"
+    "  check FOLDER [--json]           every catalogue line that would make the disc misbehave\n"
+    "  build FOLDER -o OUT [...]       the disc's files in the folder OUT (a USB stick, say)\n"
+    "  iso FOLDER -o IMAGE.iso [...]   the disc's ISO image (Joliet and Rock Ridge) to burn\n"
+    "  preview FOLDER [PROGRAMS]       this system's menu on the folder, nothing written there\n"
+    "  help [COMMAND]                  this text, or a command's own\n"
+    "  --version                       the version\n"
+    "\n"
+    "Exit status: 0 clean, 1 warnings only, 2 errors in the folder, 3 could not do its job\n"
+    "(bad usage included). `--` ends the options: what follows is FOLDER.\n";
 
+const char kCheckUsage[] =
+    "usage: autorun-disc check FOLDER [--json]\n"
+    "\n"
+    "Reads FOLDER/info.txt with the menu's own reader and reports every line that would make the\n"
+    "disc misbehave, in the form compilers use, then a summary line.\n"
+    "  --json   the same findings as one JSON document\n"
+    "Exit status: 0 clean, 1 warnings only, 2 errors, 3 could not check.\n";
+
+const char kMakingOptions[] =
+    "  --despite-errors        make it although the catalogue has errors (never with links that\n"
+    "                          leave FOLDER or loop: nothing outside FOLDER goes on a disc)\n"
+    "  --win32-program FILE    the Windows menu (autorun.exe); --linux-program FILE the Linux\n"
+    "                          menu; by default those of build/win32 and build/linux beside the\n"
+    "                          tool's own build folder\n"
+    "Links inside FOLDER are followed: the disc holds their files and folders, the same for\n"
+    "Windows and Linux.\n";
+
+const char kBuildUsage[] =
+    "usage: autorun-disc build FOLDER -o OUT [--replace] [--despite-errors] [PROGRAMS]\n"
+    "\n"
+    "Writes the disc's files into OUT: FOLDER's files, both menus, autorun.sh and autorun.inf,\n"
+    "which is written last. A new OUT appears whole; an existing empty folder (the root of a\n"
+    "mounted USB stick, say) is filled in place.\n"
+    "  -o OUT                  the folder to write; a folder that is not empty is refused\n"
+    "  --replace               empty OUT first when it is not empty\n";
+
+const char kIsoUsage[] =
+    "usage: autorun-disc iso FOLDER -o IMAGE.iso [--replace] [--despite-errors] [PROGRAMS]\n"
+    "\n"
+    "Makes the disc's ISO image with xorriso straight from FOLDER: Joliet names for Windows,\n"
+    "Rock Ridge for Linux, every file's date kept; no space needed beyond the image.\n"
+    "  -o IMAGE.iso            the image to write; an existing one is refused\n"
+    "  --replace               overwrite IMAGE.iso when it exists\n";
+
+const char kPreviewUsage[] =
+    "usage: autorun-disc preview FOLDER [PROGRAMS]\n"
+    "\n"
+    "Opens this system's menu on FOLDER as the disc would show it; nothing is written there.\n"
+    "  --win32-program FILE, --linux-program FILE   the menu to open (see autorun-disc help "
+    "build)\n";
+
+const char* const kCommands[] = {"check", "build", "iso", "preview"};
+
+std::string CommandUsage(const std::string& command) {
+  if (command == "check") return kCheckUsage;
+  if (command == "build") return std::string(kBuildUsage) + kMakingOptions;
+  if (command == "iso") return std::string(kIsoUsage) + kMakingOptions;
+  return kPreviewUsage;
+}
+
+// Bad usage: one line, and where to read more.
 struct UsageError {
+  explicit UsageError(std::string w, std::string c = {})
+      : what(std::move(w)), command(std::move(c)) {}
   std::string what;
+  std::string command;  // whose usage to point at; empty for the whole
 };
 
 struct Options {
   std::string command;
-  std::optional<fs::path> folder, out, win32, linux;
-  bool json = false, force = false;
+  std::string show;  // text to print on standard output instead of running a command
+  std::optional<fs::path> folder, out, win32Program, gtkProgram;
+  bool json = false, despiteErrors = false, replace = false;
 };
+
+// The run was interrupted: what was made is removed as this unwinds.
+struct Interrupted {};
+
+void ThrowIfInterrupted() {
+  if (Interruption() != 0) throw Interrupted{};
+}
 
 void Say(const std::string& text) {
   Write(true, "autorun-disc: " + text + "\n");
@@ -98,6 +175,8 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
       t.append(" [").append(f.code).append("]\n");
       out.FlushWhenFull();
     });
+    const Label label = DiscLabel(result.title);
+    if (!label.whole) out.text.append(file).append(": note: ").append(LabelNote(label)) += '\n';
     out.text.append(file).append(": ").append(Summary(result)).append("\n");
     return result;
   } catch (const CheckFailure& e) {
@@ -135,7 +214,13 @@ int CheckAsJson(const fs::path& folder) {
       out.FlushWhenFull();
     });
     const int status = ExitStatus(result);
+    const Label label = DiscLabel(result.title);
     out.text += "],\n\"title\":" + JsonString(result.title) +
+                ",\"label\":{\"windows\":" + JsonString(label.windows) +
+                ",\"volume\":" + JsonString(label.volume) +
+                ",\"volume_id\":" + JsonString(label.volumeId) +
+                ",\"whole\":" + (label.whole ? "true" : "false") +
+                ",\"note\":" + JsonString(LabelNote(label)) + "}" +
                 ",\"programs\":" + std::to_string(result.programs) +
                 ",\"errors\":" + std::to_string(result.errors) +
                 ",\"warnings\":" + std::to_string(result.warnings) +
@@ -151,52 +236,111 @@ int CheckAsJson(const fs::path& folder) {
   }
 }
 
+bool IsCommand(const std::string& name) {
+  for (const char* c : kCommands) {
+    if (name == c) return true;
+  }
+  return false;
+}
+
 Options Parse(const std::vector<HostString>& args) {
   Options o;
-  if (args.empty()) throw UsageError{"no command"};
-  o.command = DisplayName(args[0]);
-  if (o.command != "check" && o.command != "build" && o.command != "iso" &&
-      o.command != "preview") {
-    throw UsageError{"unknown command " + Quote(o.command)};
+  if (args.empty()) throw UsageError{"no command given"};
+  const std::string first = DisplayName(args[0]);
+  if (first == "--help" || first == "-h" || first == "help") {
+    if (args.size() == 1) {
+      o.show = kOverview;
+    } else if (args.size() == 2 && IsCommand(DisplayName(args[1]))) {
+      o.show = CommandUsage(DisplayName(args[1]));
+    } else {
+      throw UsageError{"help takes one command: check, build, iso or preview"};
+    }
+    return o;
   }
+  if (first == "--version") {
+    if (args.size() > 1) throw UsageError{"--version takes nothing after it"};
+    o.show = "autorun-disc " AUTORUN_VERSION "\n";
+    return o;
+  }
+  if (!IsCommand(first)) {
+    throw UsageError{(first.starts_with("-") ? "unknown option " : "unknown command ") +
+                     Quote(first)};
+  }
+  o.command = first;
+  const bool making = o.command == "build" || o.command == "iso";
+  bool options = true;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string a = DisplayName(args[i]);
+    std::string a = DisplayName(args[i]);
+    if (options && a == "--") {
+      options = false;
+      continue;
+    }
+    if (!options || !a.starts_with("-") || a == "-") {
+      if (o.folder)
+        throw UsageError{"one FOLDER only, and " + Quote(a) + " is a second", o.command};
+      o.folder = args[i];
+      continue;
+    }
+    // --name=value as well as --name value.
+    std::optional<HostString> attached;
+    if (const std::size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+      const HostString& arg = args[i];
+      attached = arg.substr(arg.size() - (a.size() - eq - 1));
+      a.resize(eq);
+    }
     auto value = [&]() -> fs::path {
-      if (i + 1 == args.size()) throw UsageError{a + " needs a value"};
+      if (attached) return *attached;
+      if (i + 1 == args.size()) throw UsageError{a + " needs a value", o.command};
       return args[++i];
     };
-    if (a == "--json" && o.command == "check") {
-      o.json = true;
-    } else if (a == "--force" && (o.command == "build" || o.command == "iso")) {
-      o.force = true;
-    } else if (a == "-o" && (o.command == "build" || o.command == "iso")) {
+    auto flag = [&](bool& b) {
+      if (attached) throw UsageError{a + " takes no value", o.command};
+      b = true;
+    };
+    if (a == "--help" || a == "-h") {
+      o.show = CommandUsage(o.command);
+      return o;
+    } else if (a == "--json" && o.command == "check") {
+      flag(o.json);
+    } else if (a == "--despite-errors" && making) {
+      flag(o.despiteErrors);
+    } else if (a == "--replace" && making) {
+      flag(o.replace);
+    } else if ((a == "-o" || a == "--out") && making) {
       o.out = value();
     } else if (a == "--win32-program" && o.command != "check") {
-      o.win32 = value();
+      o.win32Program = value();
     } else if (a == "--linux-program" && o.command != "check") {
-      o.linux = value();
-    } else if (a.starts_with("-") && a.size() > 1) {
-      throw UsageError{"unknown option " + Quote(a) + " for " + o.command};
-    } else if (!o.folder) {
-      o.folder = args[i];
+      o.gtkProgram = value();
+    } else if (a == "--force" && making) {
+      throw UsageError{
+          "--force is two options now: --despite-errors (make the disc although the "
+          "catalogue has errors) and --replace (replace an existing OUT)",
+          o.command};
     } else {
-      throw UsageError{"one FOLDER only"};
+      throw UsageError{"unknown option " + Quote(a) + " for " + o.command, o.command};
     }
   }
-  if (!o.folder) throw UsageError{"no FOLDER"};
-  if ((o.command == "build" || o.command == "iso") && !o.out) throw UsageError{"no -o OUT"};
+  if (!o.folder) throw UsageError{"no FOLDER given", o.command};
+  if (making && !o.out) {
+    throw UsageError{
+        std::string("no ") + (o.command == "iso" ? "-o IMAGE.iso" : "-o OUT") + " given",
+        o.command};
+  }
   return o;
 }
 
 struct Failure {
+  explicit Failure(std::string w, int s = kFailure) : what(std::move(w)), status(s) {}
   std::string what;
+  int status;
 };
 
 // The menu programs: named by options, or those built beside this tool's build folder.
-Programs FindPrograms(const Options& o, bool needWin32, bool needLinux) {
+Programs FindPrograms(const Options& o, bool needWin32, bool needGtk) {
   const fs::path builds = OwnExecutable().parent_path().parent_path();
-  Programs p{o.win32.value_or(builds / "win32" / "autorun.exe"),
-             o.linux.value_or(builds / "linux" / "autorun")};
+  Programs p{o.win32Program.value_or(builds / "win32" / "autorun.exe"),
+             o.gtkProgram.value_or(builds / "linux" / "autorun")};
   auto require = [](const fs::path& file, bool named, const char* what, const char* preset,
                     const char* option) {
     std::error_code ec;
@@ -207,125 +351,341 @@ Programs FindPrograms(const Options& o, bool needWin32, bool needLinux) {
                                " && cmake --build --preset " + preset + "`, or name one with " +
                                option + " FILE")};
   };
-  if (needWin32) require(p.win32, o.win32.has_value(), "Windows menu", "win32", "--win32-program");
-  if (needLinux) require(p.linux, o.linux.has_value(), "Linux menu", "linux", "--linux-program");
+  if (needWin32) {
+    require(p.win32, o.win32Program.has_value(), "Windows menu", "win32", "--win32-program");
+  }
+  if (needGtk) require(p.gtk, o.gtkProgram.has_value(), "Linux menu", "linux", "--linux-program");
   return p;
 }
 
-bool Inside(const fs::path& inner, const fs::path& outer) {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-    if (o->empty()) continue;  // a trailing separator
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
+// OUT as named, without a trailing separator ("-o /media/stick/" is the folder itself).
+fs::path OutPath(const fs::path& out) {
+  fs::path path = out;
+  while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
 }
 
-// Runs the check for build and iso; false (with the reason said) when they must not go on.
-std::optional<CheckResult> CheckBeforeMaking(const Options& o, int& status) {
-  std::optional<CheckResult> result = CheckAsText(*o.folder);
-  if (!result) {
-    status = kFailure;
-  } else if (result->errors > 0 && !o.force) {
-    Say("not making the disc: the catalogue has " + Plural(result->errors, "error") +
-        "; mend them, or make it anyway with --force");
-    status = kErrors;
-    result.reset();
-  }
-  return result;
-}
-
-void CheckPlace(const Options& o, const fs::path& out) {
-  const fs::path folder = fs::canonical(*o.folder);
-  const fs::path target = fs::weakly_canonical(out);
-  if (Inside(target, folder)) {
-    throw Failure{DisplayName(out) + " lies inside " + DisplayName(*o.folder) +
-                  ", which is never written into; make the disc elsewhere"};
-  }
-  if (Inside(folder, target)) {
-    throw Failure{DisplayName(*o.folder) + " lies inside " + DisplayName(out) +
-                  ", which would be replaced; make the disc elsewhere"};
-  }
-}
+// Where build and iso stand once the catalogue and the folder's links are checked.
+struct Making {
+  Label label;
+  Programs programs;
+  fs::path out;     // as named, without a trailing separator
+  fs::path parent;  // absolute: the folder that holds OUT
+  std::string name;
+  std::vector<DiscEntry> entries;
+  std::vector<fs::path> leftOut;
+  std::uintmax_t bytes = 0;  // the files' sizes
+};
 
 void SayNotes(const std::vector<std::string>& notes) {
   for (const std::string& n : notes) Say("note: " + n);
 }
 
+std::string Megabytes(std::uintmax_t bytes) {
+  return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
+// Temporaries beside OUT are named .NAME.autorun-disc-PID-XXXXXX; those whose process is gone
+// were left by a run that was killed, and go.
+std::string TemporaryPrefix(const std::string& name) {
+  return "." + name + ".autorun-disc-";
+}
+
+bool RemoveLeftovers(const fs::path& folder, const std::string& prefix) {
+  bool removed = false;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = DisplayName(it->path().filename());
+    if (!n.starts_with(prefix)) continue;
+    const long pid = std::strtol(n.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && !ProcessRuns(pid)) {
+      std::error_code ignored;
+      fs::remove_all(it->path(), ignored);
+      Say("note: removed " + DisplayName(it->path()) + ", left by an earlier run that was killed");
+      removed = true;
+    }
+  }
+  return removed;
+}
+
+std::string OwnPrefix() {
+  return std::to_string(ProcessId()) + "-";
+}
+
+// A file or folder that is removed when it goes out of scope, unless kept.
+struct Temporary {
+  fs::path path;
+  ~Temporary() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+// Refuses what must never be made: a disc with files from outside FOLDER, or one that has no end.
+void RefuseLinkProblems(const fs::path& folder) {
+  std::string refused;
+  std::size_t count = 0;
+  for (const LinkProblem& p : LinkProblems(folder)) {
+    if (p.kind == LinkProblem::Kind::Broken) continue;
+    if (++count > 5) continue;
+    refused += (refused.empty() ? "" : "; ") + DisplayName(p.link) + " -> " +
+               DisplayName(p.target) +
+               (p.kind == LinkProblem::Kind::Outside ? " leads out of the folder"
+                                                     : " makes a loop of folders");
+  }
+  if (count == 0) return;
+  if (count > 5) refused += "; and " + std::to_string(count - 5) + " more";
+  throw Failure{"not making the disc: " + refused +
+                    ". Nothing outside the folder goes on a disc: copy what the disc needs into "
+                    "the folder, or remove the link",
+                kErrors};
+}
+
+// The check, the links and the place for OUT: what build and iso need before they write.
+std::optional<Making> Prepare(const Options& o, int& status) {
+  std::optional<CheckResult> checked = CheckAsText(*o.folder);
+  if (!checked) {
+    status = kFailure;
+    return std::nullopt;
+  }
+  ThrowIfInterrupted();
+  if (checked->errors > 0 && !o.despiteErrors) {
+    Say("not making the disc: the catalogue has " + Plural(checked->errors, "error") +
+        "; mend them, or make it anyway with --despite-errors");
+    status = kErrors;
+    return std::nullopt;
+  }
+  RefuseLinkProblems(*o.folder);
+  Making m;
+  m.label = DiscLabel(checked->title);
+  m.out = OutPath(*o.out);
+  const fs::path folder = fs::canonical(*o.folder);
+  const fs::path target = fs::weakly_canonical(fs::absolute(m.out));
+  if (Inside(target, folder)) {
+    throw Failure{DisplayName(*o.out) + " lies inside " + DisplayName(*o.folder) +
+                  ", which is never written into; make the disc elsewhere"};
+  }
+  if (Inside(folder, target)) {
+    throw Failure{DisplayName(*o.folder) + " lies inside " + DisplayName(*o.out) +
+                  ", which would be replaced; make the disc elsewhere"};
+  }
+  m.parent = target.parent_path();
+  m.name = DisplayName(target.filename());
+  if (m.name.empty()) throw Failure{"cannot make the disc at " + DisplayName(*o.out)};
+  m.programs = FindPrograms(o, true, true);
+  std::vector<std::string> notes;
+  WalkDisc(
+      folder,
+      [&](const DiscEntry& e) {
+        m.bytes += e.size;
+        m.entries.push_back(e);
+      },
+      [&](const LeftOut& l) {
+        m.leftOut.push_back(l.source);
+        notes.push_back(l.why);
+      });
+  SayNotes(notes);
+  ThrowIfInterrupted();
+  std::error_code ec;
+  for (const fs::path& p : {m.programs.win32, m.programs.gtk}) m.bytes += fs::file_size(p, ec);
+  return m;
+}
+
+void RequireSpace(const fs::path& where, std::uintmax_t bytes) {
+  std::error_code ec;
+  const fs::space_info space = fs::space(where, ec);
+  if (!ec && space.available < bytes) {
+    throw Failure{"not enough space: the disc needs " + Megabytes(bytes) + ", and the device of " +
+                  DisplayName(where) + " has " + Megabytes(space.available) + " free"};
+  }
+}
+
+// Names the system puts at the root of a file system, which an empty stick may hold.
+bool IsSystemFolder(const fs::path& name) {
+  return name == "lost+found" || name == "System Volume Information";
+}
+
+// Copies the disc's files into `into`: the menus, the author's files with their dates, and
+// autorun.inf last, so that a disc cut short never looks finished.
+void Fill(const fs::path& into, const Making& m) {
+  WriteOwnFiles(into, m.programs);
+  for (const DiscEntry& e : m.entries) {
+    ThrowIfInterrupted();
+    const fs::path to = into / e.onDisc;
+    if (e.folder) {
+      fs::create_directory(to);
+    } else {
+      fs::copy_file(e.source, to);
+      std::error_code ec;
+      fs::last_write_time(to, fs::last_write_time(e.source, ec), ec);
+    }
+  }
+  ThrowIfInterrupted();
+  WriteFile(into / "autorun.inf", AutorunInf(m.label));
+}
+
 int Build(const Options& o) {
   int status = kClean;
-  const std::optional<CheckResult> checked = CheckBeforeMaking(o, status);
-  if (!checked) return status;
-  const fs::path out = *o.out;
-  CheckPlace(o, out);
+  std::optional<Making> m = Prepare(o, status);
+  if (!m) return status;
+  const fs::path& out = m->out;
+  RemoveLeftovers(m->parent, TemporaryPrefix(m->name));
   std::error_code ec;
-  const bool exists = fs::exists(fs::symlink_status(out, ec));
-  if (exists && !(fs::is_directory(out, ec) && fs::is_empty(out, ec)) && !o.force) {
-    throw Failure{DisplayName(out) + " exists and is not empty; use --force to replace it"};
+  const fs::file_status st = fs::symlink_status(out, ec);
+  if (!fs::exists(st)) {
+    // A new OUT: made beside it, and given its name whole.
+    RequireSpace(m->parent, m->bytes);
+    Temporary stage{MakeTempFolder(m->parent, TemporaryPrefix(m->name) + OwnPrefix())};
+    fs::permissions(stage.path, fs::perms(0755));  // a temporary folder is private; a disc is not
+    Fill(stage.path, *m);
+    fs::rename(stage.path, out);
+    stage.path.clear();
+    Say("disc written to " + DisplayName(out));
+    return kClean;
   }
-  const Programs programs = FindPrograms(o, true, true);
-  const fs::path parent = fs::absolute(out).parent_path();
-  const std::string name = DisplayName(out.filename());
-  const fs::path stage = MakeTempFolder(parent, "." + name + ".staging-");
-  fs::path old;
-  try {
-    std::vector<std::string> notes;
-    Stage(*o.folder, stage, programs, checked->title, notes);
-    SayNotes(notes);
-    if (exists) {
-      old = MakeTempFolder(parent, "." + name + ".old-");
-      fs::rename(out, old / "out");
+  if (!fs::is_directory(out, ec)) {
+    throw Failure{DisplayName(out) + " exists and is not a folder; name a folder for the disc"};
+  }
+  // An existing folder (a stick's root, say) is filled in place. A mark inside says that a run is
+  // filling it: one whose run was killed is emptied without asking.
+  const std::string markPrefix = ".autorun-disc-";
+  bool empty = true;
+  if (RemoveLeftovers(out, markPrefix)) {
+    Say("note: emptying " + DisplayName(out) + ", which that run left half-filled");
+    empty = false;
+  }
+  const bool ours = !empty;
+  for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+    if (!IsSystemFolder(e.path().filename())) empty = false;
+  }
+  if (!empty && !o.replace && !ours) {
+    throw Failure{DisplayName(out) +
+                  " is not empty; empty it, or add --replace to replace what it holds"};
+  }
+  const fs::path mark = out / (markPrefix + OwnPrefix() + "filling");
+  WriteFile(mark, "");
+  // From here on what OUT holds is ours: on a failure or an interruption it is emptied again.
+  struct Emptying {
+    const fs::path& out;
+    bool done = false;
+    ~Emptying() {
+      std::error_code ec;
+      for (fs::directory_iterator it(out, ec), end; !done && !ec && it != end; it.increment(ec)) {
+        if (!IsSystemFolder(it->path().filename())) fs::remove_all(it->path(), ec);
+      }
     }
-    fs::rename(stage, out);
-  } catch (...) {
-    fs::remove_all(stage, ec);
-    if (!old.empty() && !fs::exists(out, ec)) fs::rename(old / "out", out, ec);
-    if (!old.empty()) fs::remove_all(old, ec);
-    throw;
+  } emptying{out};
+  for (const fs::directory_entry& e : fs::directory_iterator(out)) {
+    if (e.path() != mark && !IsSystemFolder(e.path().filename())) fs::remove_all(e.path());
   }
-  if (!old.empty()) fs::remove_all(old, ec);
-  Say("disc staged in " + DisplayName(out));
+  ThrowIfInterrupted();
+  RequireSpace(out, m->bytes);
+  Fill(out, *m);
+  fs::remove(mark);
+  emptying.done = true;
+  Say("disc written to " + DisplayName(out));
   return kClean;
 }
 
+// xorriso's own reports of its progress as one line on the terminal: percent and time left.
+class ProgressLine {
+ public:
+  ~ProgressLine() { Clear(); }
+
+  void Take(std::string_view line) {
+    double fraction = 0;
+    if (ReadProgress(line, fraction)) {
+      Show(fraction);
+      return;
+    }
+    for (const char* severity : {" : SORRY : ", " : FAILURE : ", " : FATAL : ", " : ABORT : "}) {
+      if (line.find(severity) != std::string_view::npos) {
+        Clear();
+        Write(true, std::string(line) + "\n");
+        return;
+      }
+    }
+  }
+
+ private:
+  void Show(double fraction) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!started_) {
+      started_ = true;
+      start_ = now;
+    }
+    std::string text = "autorun-disc: writing the image, " +
+                       std::to_string(static_cast<int>(fraction * 100)) + "%";
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    if (fraction > 0.02 && elapsed > 1) {
+      const long left = std::lround(elapsed * (1 - fraction) / fraction);
+      text += ", " + (left >= 60 ? std::to_string(left / 60) + " min " : std::string()) +
+              std::to_string(left % 60) + " s left";
+    }
+    text.resize(std::max<std::size_t>(text.size(), shown_), ' ');
+    shown_ = text.size();
+    Write(true, "\r" + text);
+  }
+
+  void Clear() {
+    if (shown_ > 0) Write(true, "\r" + std::string(shown_, ' ') + "\r");
+    shown_ = 0;
+  }
+
+  bool started_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::size_t shown_ = 0;
+};
+
 int Iso(const Options& o) {
   int status = kClean;
-  const std::optional<CheckResult> checked = CheckBeforeMaking(o, status);
-  if (!checked) return status;
-  const fs::path image = *o.out;
-  CheckPlace(o, image);
+  std::optional<Making> m = Prepare(o, status);
+  if (!m) return status;
+  const fs::path& image = m->out;
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(image, ec)) && !o.force) {
-    throw Failure{DisplayName(image) + " exists; use --force to replace it"};
+  if (fs::is_directory(image, ec)) {
+    throw Failure{DisplayName(image) + " is a folder; name the image file, such as " +
+                  DisplayName(image / "disc.iso")};
   }
-  if (fs::is_directory(image, ec)) throw Failure{DisplayName(image) + " is a folder"};
-  const Programs programs = FindPrograms(o, true, true);
-  const fs::path parent = fs::absolute(image).parent_path();
-  const fs::path work = MakeTempFolder(parent, "." + DisplayName(image.filename()) + ".tmp-");
-  try {
-    const fs::path stage = work / "disc";
-    fs::create_directory(stage);
-    std::vector<std::string> notes;
-    Stage(*o.folder, stage, programs, checked->title, notes);
-    SayNotes(notes);
-    const fs::path made = work / "image.iso";
-    const std::string volumeId = VolumeId(checked->title);
-    const RunResult run = Run(XorrisoArguments(stage, made, volumeId), parent);
-    if (!run.started) {
-      throw Failure{"cannot start xorriso (" + run.error +
-                    "): install it (apt-get install xorriso); no image made"};
-    }
-    if (run.status != 0 || !fs::is_regular_file(made, ec)) {
-      throw Failure{"xorriso failed (exit status " + std::to_string(run.status) +
-                    "); no image made"};
-    }
-    fs::rename(made, image);
-    Say("image " + DisplayName(image) + " made, volume id " + volumeId);
-  } catch (...) {
-    fs::remove_all(work, ec);
-    throw;
+  if (fs::exists(fs::symlink_status(image, ec)) && !o.replace) {
+    throw Failure{DisplayName(image) + " exists; add --replace to overwrite it"};
   }
-  fs::remove_all(work, ec);
+  RemoveLeftovers(m->parent, TemporaryPrefix(m->name));
+  RequireSpace(m->parent, m->bytes);
+  // The disc's own files in a small folder beside the image, which is written there too and given
+  // its name at the end.
+  Temporary work{MakeTempFolder(m->parent, TemporaryPrefix(m->name) + OwnPrefix())};
+  const fs::path own = work.path / "own";
+  fs::create_directory(own);
+  WriteOwnFiles(own, m->programs);
+  WriteFile(own / "autorun.inf", AutorunInf(m->label));
+  ThrowIfInterrupted();
+  const fs::path made = work.path / "image.iso";
+  const bool progress = ErrorIsTerminal();
+  RunResult run;
+  {
+    ProgressLine line;
+    run = Run(XorrisoArguments(fs::canonical(*o.folder), own, made, m->label, m->leftOut, progress),
+              m->parent,
+              progress ? [&](std::string_view l) { line.Take(l); }
+                       : std::function<void(std::string_view)>());
+  }
+  ThrowIfInterrupted();
+  if (!run.started) {
+    throw Failure{"cannot start xorriso (" + run.error +
+                  "): install it (apt-get install xorriso); no image made"};
+  }
+  if (run.status != 0 || !fs::is_regular_file(made, ec)) {
+    const fs::space_info space = fs::space(m->parent, ec);
+    throw Failure{"xorriso failed (exit status " + std::to_string(run.status) + ")" +
+                  (!ec && space.available < (std::uintmax_t{1} << 20)
+                       ? ": no space left on the device of " + DisplayName(m->parent)
+                       : std::string()) +
+                  "; no image made"};
+  }
+  SetVolumeId(made, m->label.volumeId);
+  fs::rename(made, image);
+  Say("image " + DisplayName(image) + " made; " + LabelNote(m->label));
   return kClean;
 }
 
@@ -341,30 +701,25 @@ int Preview(const Options& o) {
   const char* programName = "autorun.exe";
 #else
   const Programs programs = FindPrograms(o, false, true);
-  const fs::path program = programs.linux;
+  const fs::path program = programs.gtk;
   const char* programName = "autorun";
 #endif
   const fs::path folder = fs::absolute(*o.folder);
-  const fs::path work = MakeTempFolder(fs::temp_directory_path(), "autorun-preview-");
-  RunResult run;
-  try {
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-      const fs::path name = entry.path().filename();
-      if (IsOwnName(name)) continue;
+  CatchInterruptions();
+  Temporary work{MakeTempFolder(fs::temp_directory_path(), "autorun-preview-")};
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const fs::path name = entry.path().filename();
+    if (IsOwnName(name)) continue;
 #ifdef _WIN32
-      fs::copy(entry.path(), work / name, fs::copy_options::recursive);
+    fs::copy(entry.path(), work.path / name, fs::copy_options::recursive);
 #else
-      fs::create_symlink(entry.path(), work / name);
+    fs::create_symlink(entry.path(), work.path / name);
 #endif
-    }
-    fs::copy_file(program, work / programName);
-    MakeExecutable(work / programName);
-    run = Run({(work / programName).native()}, work);
-  } catch (...) {
-    fs::remove_all(work, ec);
-    throw;
   }
-  fs::remove_all(work, ec);
+  fs::copy_file(program, work.path / programName);
+  MakeExecutable(work.path / programName);
+  const RunResult run = Run({(work.path / programName).native()}, work.path);
+  ThrowIfInterrupted();
   if (!run.started) throw Failure{"cannot start the menu (" + run.error + ")"};
   return run.status;
 }
@@ -374,9 +729,13 @@ int Main(const std::vector<HostString>& args) {
   try {
     o = Parse(args);
   } catch (const UsageError& e) {
-    Say(e.what);
-    Write(true, kUsage);
+    Say(e.what + "; see autorun-disc " +
+        (e.command.empty() ? std::string("--help") : "help " + e.command));
     return kFailure;
+  }
+  if (!o.show.empty()) {
+    Write(false, o.show);
+    return kClean;
   }
   try {
     if (o.command == "check") {
@@ -384,13 +743,19 @@ int Main(const std::vector<HostString>& args) {
       const std::optional<CheckResult> result = CheckAsText(*o.folder);
       return result ? ExitStatus(*result) : kFailure;
     }
+    if (o.command == "preview") return Preview(o);
+    // From here on an interruption stops xorriso and removes what was made, as this unwinds.
+    CatchInterruptions();
     if (o.command == "build") return Build(o);
-    if (o.command == "iso") return Iso(o);
-    return Preview(o);
+    return Iso(o);
+  } catch (const Interrupted&) {
+    Say("interrupted; what was made is removed");
+    EndInterrupted(Interruption());
   } catch (const Failure& e) {
     Say(e.what);
+    return e.status;
   } catch (const fs::filesystem_error& e) {
-    Say(std::string(e.what()));
+    Say(Explain(e));
   } catch (const std::exception& e) {
     Say(e.what());
   }

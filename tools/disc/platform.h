@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,32 @@ bool MayExecute(const fs::path& file);
 fs::path OwnExecutable();
 
 // Starts a program with an argument vector (no shell; the program is looked up on PATH when it
-// has no folder) in `folder`, and waits for it. While it runs, Ctrl-C is left to the program.
+// has no folder) in `folder`, and waits for it. `errorLines`, where given and the system allows,
+// receives its standard error line by line; otherwise that is the tool's own. The program does not
+// outlive the tool: an interruption caught (CatchInterruptions) stops it at once, and on Linux so
+// does the tool's own end, however it comes.
 struct RunResult {
   bool started = false;
   int status = 0;     // exit status, or 128 + signal
   std::string error;  // why it did not start
 };
-RunResult Run(const std::vector<HostString>& argv, const fs::path& folder);
+RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
+              const std::function<void(std::string_view)>& errorLines = nullptr);
+
+// From here on SIGINT, SIGTERM and SIGHUP (Ctrl-C, Ctrl-Break and the console's closing on
+// Windows) are caught: the program that Run started is stopped, and Interruption() says which
+// came, so that the tool removes what it made before it ends.
+void CatchInterruptions();
+int Interruption();  // 0 while none came
+// Ends the tool as the interruption would have ended it, once it has cleaned up.
+[[noreturn]] void EndInterrupted(int interruption);
+
+// This process's id, and whether a process of that id still runs.
+long ProcessId();
+bool ProcessRuns(long id);
+
+// Whether standard error is a terminal, where progress can be shown on one line.
+bool ErrorIsTerminal();
 
 // A new empty folder with a unique name starting with `prefix`, inside `parent`.
 fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix);

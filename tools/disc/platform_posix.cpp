@@ -1,6 +1,9 @@
-// POSIX side of the tool: byte file names, /proc/self/exe, posix_spawnp.
+// POSIX side of the tool: byte file names, /proc/self/exe, fork and exec, signals.
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -15,8 +19,6 @@
 #include "Utf8.h"
 #include "platform.h"
 #include "text.h"
-
-extern char** environ;
 
 namespace disc {
 std::string DisplayName(const fs::path& path) {
@@ -31,43 +33,133 @@ fs::path OwnExecutable() {
   return fs::read_symlink("/proc/self/exe");
 }
 
-RunResult Run(const std::vector<HostString>& argv, const fs::path& folder) {
+namespace {
+
+volatile sig_atomic_t interruption = 0;
+volatile sig_atomic_t child = 0;
+
+void OnInterruption(int signal) {
+  if (interruption == 0) interruption = signal;
+  if (child > 0) kill(child, SIGKILL);
+}
+
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
+              const std::function<void(std::string_view)>& errorLines) {
   RunResult result;
   std::vector<char*> args;
   for (const HostString& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  // The child's own folder, without touching ours: a tiny wrapper is not worth it, so chdir
-  // around the spawn (the tool has one thread).
-  const fs::path here = fs::current_path();
-  fs::current_path(folder);
-  struct sigaction ignore = {}, oldInt = {}, oldQuit = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid;
-  const int error = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
-  posix_spawnattr_destroy(&attr);
-  fs::current_path(here);
-  if (error != 0) {
-    result.error = std::strerror(error);
-  } else {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.started = true;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // The child tells why exec failed through a pipe that exec closes; its standard error comes
+  // through another where it is read.
+  int failure[2], error[2] = {-1, -1};
+  if (pipe2(failure, O_CLOEXEC) != 0 || (errorLines && pipe2(error, O_CLOEXEC) != 0)) {
+    result.error = std::strerror(errno);
+    return result;
   }
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
+  // No interruption between the fork and the note of the child's id: it would miss the child.
+  sigset_t caught, old;
+  sigemptyset(&caught);
+  for (int s : kCaught) sigaddset(&caught, s);
+  sigprocmask(SIG_BLOCK, &caught, &old);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    if (getppid() != parent) _exit(127);
+    for (int s : kCaught) signal(s, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (error[1] >= 0) dup2(error[1], STDERR_FILENO);
+    int e = 0;
+    if (chdir(folder.c_str()) != 0) {
+      e = errno;
+    } else {
+      execvp(args[0], args.data());
+      e = errno;
+    }
+    (void)!write(failure[1], &e, sizeof e);
+    _exit(127);
+  }
+  const int forkError = errno;
+  if (pid > 0) child = pid;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (pid > 0 && interruption != 0) kill(pid, SIGKILL);
+  close(failure[1]);
+  if (error[1] >= 0) close(error[1]);
+  if (pid < 0) {
+    close(failure[0]);
+    if (error[0] >= 0) close(error[0]);
+    result.error = std::strerror(forkError);
+    return result;
+  }
+  int e = 0;
+  ssize_t got;
+  while ((got = read(failure[0], &e, sizeof e)) < 0 && errno == EINTR) {
+  }
+  close(failure[0]);
+  if (error[0] >= 0) {
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(error[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(n));
+      std::size_t end;
+      while ((end = pending.find_first_of("\r\n")) != std::string::npos) {
+        if (end > 0) errorLines(std::string_view(pending).substr(0, end));
+        pending.erase(0, end + 1);
+      }
+    }
+    if (!pending.empty()) errorLines(pending);
+    close(error[0]);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  child = 0;
+  if (got == static_cast<ssize_t>(sizeof e)) {
+    result.error = std::strerror(e);
+    return result;
+  }
+  result.started = true;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+void CatchInterruptions() {
+  struct sigaction action = {};
+  action.sa_handler = OnInterruption;
+  sigemptyset(&action.sa_mask);
+  for (int s : kCaught) sigaction(s, &action, nullptr);
+}
+
+int Interruption() {
+  return interruption;
+}
+
+void EndInterrupted(int signal) {
+  std::fflush(stdout);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+long ProcessId() {
+  return static_cast<long>(getpid());
+}
+
+bool ProcessRuns(long id) {
+  return id > 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM);
+}
+
+bool ErrorIsTerminal() {
+  return isatty(STDERR_FILENO) != 0;
 }
 
 fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {

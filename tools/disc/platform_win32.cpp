@@ -2,6 +2,7 @@
 // CreateProcessW.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -64,7 +65,21 @@ fs::path OwnExecutable() {
   }
 }
 
-RunResult Run(const std::vector<HostString>& argv, const fs::path& folder) {
+namespace {
+
+volatile LONG interruption = 0;
+HANDLE volatile child = nullptr;
+
+BOOL WINAPI OnInterruption(DWORD event) {
+  InterlockedCompareExchange(&interruption, static_cast<LONG>(event) + 1, 0);
+  if (HANDLE c = child) TerminateProcess(c, STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+
+}  // namespace
+
+RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
+              const std::function<void(std::string_view)>&) {
   RunResult result;
   std::wstring line;
   for (const HostString& a : argv) AppendArgument(line, a);
@@ -76,7 +91,10 @@ RunResult Run(const std::vector<HostString>& argv, const fs::path& folder) {
     result.error = "error " + std::to_string(GetLastError());
     return result;
   }
+  child = process.hProcess;
+  if (interruption != 0) TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
   WaitForSingleObject(process.hProcess, INFINITE);
+  child = nullptr;
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
@@ -86,11 +104,39 @@ RunResult Run(const std::vector<HostString>& argv, const fs::path& folder) {
   return result;
 }
 
+void CatchInterruptions() {
+  SetConsoleCtrlHandler(OnInterruption, TRUE);
+}
+
+int Interruption() {
+  return static_cast<int>(interruption);
+}
+
+void EndInterrupted(int) {
+  std::fflush(stdout);
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+long ProcessId() {
+  return static_cast<long>(GetCurrentProcessId());
+}
+
+bool ProcessRuns(long id) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
+bool ErrorIsTerminal() {
+  return false;  // the progress is read from xorriso's standard error, which is not read here
+}
+
 fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path folder =
-        parent / (prefix + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(random()));
+    const fs::path folder = parent / (prefix + std::to_string(random()));
     if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
