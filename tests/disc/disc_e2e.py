@@ -11,6 +11,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,8 +33,8 @@ FOLDER = {
 OWN = {"autorun": 0o755, "autorun.sh": 0o755, "autorun.exe": 0o644, "autorun.inf": 0o644}
 
 
-def run(command, env=None, check=False):
-    p = subprocess.run(command, capture_output=True, env=env, timeout=300)
+def run(command, env=None, check=False, cwd=None):
+    p = subprocess.run(command, capture_output=True, env=env, timeout=300, cwd=cwd)
     if check and p.returncode != 0:
         raise e2e.Failure(f"{command} ended with {p.returncode}: {p.stderr.decode()}")
     return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
@@ -97,6 +98,10 @@ def open_menu(world, process, pid=None):
 def case_iso(world, s):
     """The image: Joliet names, Rock Ridge modes, volume id; extracted, it checks as the folder
     does, and its menu opens with the disc's title."""
+    # Links that stay inside the folder are followed: both trees hold plain files there.
+    os.symlink("Docs", os.path.join(s.folder, "Manual"))
+    os.symlink("../Docs/Guia completa.html", os.path.join(s.folder, "Visor", "leeme.html"))
+    os.utime(os.path.join(s.folder, "Docs", "Guia completa.html"), (978350400, 978350400))
     before = snapshot(s.folder)
     image = os.path.join(s.tmp, "disc.iso")
     status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)
@@ -107,15 +112,20 @@ def case_iso(world, s):
     # Rock Ridge: every file with its mode, the menu and its script executable.
     _, out, _ = run(["xorriso", "-indev", image, "-find", "/", "-type", "f", "-exec", "lsdl", "--"],
                     check=True)
-    modes = {}
+    modes, years = {}, {}
     for line in out.splitlines():
-        m = re.match(r"^(\S+)\s.*'/(.*)'$", line)
+        m = re.match(r"^(\S+)\s.*\s(\d{4}|\d\d:\d\d) '/(.*)'$", line)
         if m:
-            modes[m.group(2)] = m.group(1)
-    wanted = {p: "-rw-r--r--" for p in FOLDER}
+            modes[m.group(3)] = m.group(1)
+            years[m.group(3)] = m.group(2)
+    wanted = {p: "-rw-r--r--" for p in list(FOLDER) + ["Manual/Guia completa.html",
+                                                     "Visor/leeme.html"]}
     wanted.update({p: "-rwxr-xr-x" if mode == 0o755 else "-rw-r--r--" for p, mode in OWN.items()})
     wanted["Visor/setup.sh"] = "-rw-r--r--"  # the author's own modes, made readable
     e2e.expect("Rock Ridge files and modes", modes, wanted)
+    e2e.expect("dates kept", [years[p] for p in ("Docs/Guia completa.html",
+                                                  "Manual/Guia completa.html",
+                                                  "Visor/leeme.html")], ["2001"] * 3)
     # Joliet: the names as written, for Windows.
     _, out, _ = run(["xorriso", "-read_fs", "norock", "-indev", image, "-find", "/", "-type", "f",
                      "--"], check=True)
@@ -123,13 +133,18 @@ def case_iso(world, s):
     e2e.expect("Joliet names", joliet, sorted(wanted))
     _, out, _ = run(["xorriso", "-indev", image, "-pvd_info"], check=True)
     e2e.expect("volume id", re.search(r"Volume Id\s*:\s*(\S+)", out).group(1), VOLUME_ID)
+    with open(image, "rb") as f:
+        f.seek(17 * 2048)
+        joliet = f.read(2048)
+    e2e.expect("Joliet volume id", (joliet[:6], joliet[40:72].decode("utf-16-be").rstrip()),
+               (b"\x02CD001", "Catálogo de"))
     # Extracted, the disc checks as its folder did.
     extracted = os.path.join(s.tmp, "extracted")
     run(["xorriso", "-osirrox", "on", "-indev", image, "-extract", "/", extracted], check=True)
     with open(os.path.join(extracted, "autorun.inf"), "rb") as f:
         e2e.expect("autorun.inf", f.read(),
-                   b"[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=" +
-                   TITLE.encode("cp1252") + b"\r\naction=Ver el contenido del CD/DVD\r\n")
+                   ("\ufeff[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=" + TITLE +
+                    "\r\naction=Ver el contenido del CD/DVD\r\n").encode("utf-16-le"))
     checks = [run([s.tool, "check", folder]) for folder in (s.folder, extracted)]
     e2e.expect("check of the extracted disc", (checks[1][0], checks[1][1].replace(extracted, "X")),
                (checks[0][0], checks[0][1].replace(s.folder, "X")))
@@ -147,25 +162,47 @@ def case_refusals(world, s):
     """build and iso refuse what they must, say why, and leave nothing behind."""
     before = snapshot(s.folder)
     out_dir = os.path.join(s.tmp, "out")
-    # A catalogue with errors: refused unless --force.
+    # A catalogue with errors: refused unless --despite-errors, which does not replace an OUT.
     broken = os.path.join(s.tmp, "broken")
     shutil.copytree(s.folder, broken)
     os.remove(os.path.join(broken, "Visor", "setup.sh"))
     status, out, err = run([s.tool, "build", broken, "-o", out_dir] + s.programs)
     e2e.expect("status with errors", status, 2)
-    if "installer-missing" not in out or "--force" not in err:
+    if "installer-missing" not in out or "--despite-errors" not in err:
         raise e2e.Failure(f"no findings or no way out: {out!r} {err!r}")
     e2e.expect("nothing made", os.path.exists(out_dir), False)
-    status, _, err = run([s.tool, "build", broken, "-o", out_dir, "--force"] + s.programs)
-    e2e.expect(f"forced build ({err})", status, 0)
-    # A non-empty OUT: refused unless --force, which replaces it whole.
-    status, _, err = run([s.tool, "build", s.folder, "-o", out_dir] + s.programs)
+    status, _, err = run([s.tool, "build", broken, "-o", out_dir, "--replace"] + s.programs)
+    e2e.expect("--replace does not pass errors", status, 2)
+    status, _, err = run([s.tool, "build", broken, "-o", out_dir, "--despite-errors"] + s.programs)
+    e2e.expect(f"build despite errors ({err})", status, 0)
+    # A non-empty OUT: refused unless --replace, which replaces what it holds.
+    status, _, err = run([s.tool, "build", s.folder, "-o", out_dir, "--despite-errors"] +
+                         s.programs)
     e2e.expect("status on a non-empty OUT", status, 3)
-    if "--force" not in err:
+    if "--replace" not in err:
         raise e2e.Failure(f"no way out: {err!r}")
-    status, _, _ = run([s.tool, "build", s.folder, "-o", out_dir, "--force"] + s.programs)
-    e2e.expect("forced build over OUT", status, 0)
+    status, _, _ = run([s.tool, "build", s.folder, "-o", out_dir, "--replace"] + s.programs)
+    e2e.expect("build replacing OUT", status, 0)
     e2e.expect("the new OUT", os.path.exists(os.path.join(out_dir, "Visor", "setup.sh")), True)
+    # Links that leave the folder or loop: refused by build and iso whatever the options, and
+    # nothing made.
+    for what, link, target in [("out of the folder", "etc", "/etc"),
+                               ("up out of it", "Docs/arriba", "../.."),
+                               ("a loop", "Docs/bucle", "..")]:
+        linked = os.path.join(s.tmp, "linked")
+        shutil.copytree(s.folder, linked)
+        os.symlink(target, os.path.join(linked, link))
+        for command, out in [("build", os.path.join(s.tmp, "l-out")),
+                             ("iso", os.path.join(s.tmp, "l.iso"))]:
+            status, _, err = run([s.tool, command, linked, "-o", out, "--despite-errors",
+                                  "--replace"] + s.programs)
+            e2e.expect(f"{command} with a link {what} ({err})", status, 2)
+            if f"{link} -> {target}" not in err:
+                raise e2e.Failure(f"{command}: the link is not named: {err!r}")
+            e2e.expect(f"{command} made nothing", os.path.exists(out), False)
+        shutil.rmtree(linked)
+    e2e.expect("left beside the discs", sorted(os.listdir(s.tmp)),
+               sorted(["autor", "autorun.exe", "broken", "out"]))
     # OUT inside FOLDER: refused, FOLDER untouched.
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.folder, "disc")] +
                          s.programs)
@@ -244,7 +281,146 @@ def case_preview(world, s):
     e2e.expect("the author's folder", snapshot(s.folder), before)
 
 
-CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview}
+def case_stick(world, s):
+    """An existing empty folder (a stick's root) is filled in place, autorun.inf last; a trailing
+    slash names the folder itself; a folder that holds something is kept unless --replace."""
+    stick = os.path.join(s.tmp, "stick")
+    os.makedirs(os.path.join(stick, "lost+found"))
+    inode = os.stat(stick).st_ino
+    status, _, err = run([s.tool, "build", s.folder, "-o", stick + "/"] + s.programs)
+    e2e.expect(f"status onto the stick ({err})", status, 0)
+    e2e.expect("the same folder", os.stat(stick).st_ino, inode)
+    e2e.expect("the stick", sorted(os.listdir(stick)),
+               sorted(["Docs", "Visor", "info.txt", "lost+found"] + list(OWN)))
+    # autorun.inf is the newest file: a stick pulled out early has none.
+    newest = max((os.stat(os.path.join(folder, f)).st_mtime_ns, f)
+                 for folder, _, files in os.walk(stick) for f in files)
+    e2e.expect("written last", newest[1], "autorun.inf")
+    for argv, wanted in [([], 3), (["--despite-errors"], 3), (["--replace"], 0)]:
+        with open(os.path.join(stick, "mine.txt"), "w") as f:
+            f.write("the author's")
+        status, _, err = run([s.tool, "build", s.folder, "-o", stick] + argv + s.programs)
+        e2e.expect(f"status onto a stick in use with {argv} ({err})", status, wanted)
+        e2e.expect(f"the author's file with {argv}", os.path.exists(os.path.join(stick, "mine.txt")),
+                   wanted != 0)
+    e2e.expect("the same folder at the end", os.stat(stick).st_ino, inode)
+    e2e.expect("lost+found kept", os.path.isdir(os.path.join(stick, "lost+found")), True)
+    # A trailing slash on a new OUT, and on an image.
+    status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "new") + "/"] +
+                         s.programs)
+    e2e.expect(f"status with a new OUT/ ({err})", status, 0)
+    e2e.expect("OUT/", os.path.isfile(os.path.join(s.tmp, "new", "autorun.inf")), True)
+
+
+def wait_exit(process):
+    return e2e.wait_for("the tool to end", lambda: process.poll() is not None and [process.poll()])[0]
+
+
+def case_interrupt(world, s):
+    """SIGINT, SIGTERM and SIGHUP during build and iso stop xorriso and leave nothing; after
+    SIGKILL the next run clears what the killed one left."""
+    # Enough files that a build is still copying when the signal comes.
+    for i in range(3000):
+        with open(os.path.join(s.folder, "Docs", f"page{i:04}.html"), "wb") as f:
+            f.write(b"<p>" * 100)
+    # A stand-in for xorriso that starts writing the image and then waits to be stopped.
+    fake = os.path.join(s.tmp, "fakebin")
+    os.makedirs(fake)
+    pids = os.path.join(s.tmp, "xorriso.pid")
+    with open(os.path.join(fake, "xorriso"), "w") as f:
+        f.write("#!/bin/sh\nfor a; do case $a in stdio:*) echo half > \"${a#stdio:}\";; esac; done\n"
+                f"echo $$ > {pids}\nexec sleep 60\n")
+    os.chmod(os.path.join(fake, "xorriso"), 0o755)
+    env = dict(os.environ, PATH=fake + ":" + os.environ["PATH"])
+    place = os.path.join(s.tmp, "place")
+    os.makedirs(place)
+    stick = os.path.join(s.tmp, "stick")
+    os.makedirs(stick)
+
+    def xorriso_runs():
+        return os.path.exists(pids) and open(pids).read().strip()
+
+    def gone(pid):
+        return not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z"
+
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        for command, out in [("build", os.path.join(place, "disc")),
+                             ("build", stick), ("iso", os.path.join(place, "disc.iso"))]:
+            if os.path.exists(pids):
+                os.remove(pids)
+            process = subprocess.Popen([s.tool, command, s.folder, "-o", out] + s.programs, env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            if command == "iso":
+                pid = e2e.wait_for("xorriso to start", xorriso_runs)
+            else:
+                e2e.wait_for("the copy to start",
+                             lambda: any(".autorun-disc-" in n for n in os.listdir(os.path.dirname(out)) + os.listdir(stick)))
+            process.send_signal(sig)
+            e2e.expect(f"{command} -o {os.path.basename(out)} ended by {sig.name}", wait_exit(process),
+                       -sig)
+            if command == "iso":
+                e2e.expect(f"xorriso stopped by {sig.name}", gone(pid), True)
+            e2e.expect(f"left after {sig.name} in {command}", (os.listdir(place), os.listdir(stick)),
+                       ([], []))
+    # SIGKILL: the killed run's temporaries stay, xorriso ends with it, and the next run clears them.
+    if os.path.exists(pids):
+        os.remove(pids)
+    image = os.path.join(place, "disc.iso")
+    process = subprocess.Popen([s.tool, "iso", s.folder, "-o", image] + s.programs, env=env,
+                               stderr=subprocess.DEVNULL)
+    pid = e2e.wait_for("xorriso to start", xorriso_runs)
+    process.kill()
+    wait_exit(process)
+    e2e.wait_for("xorriso to end with the tool", lambda: gone(pid))
+    if not os.listdir(place):
+        raise e2e.Failure("nothing left by the killed run: the test shows nothing")
+    status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)
+    e2e.expect(f"status after a killed run ({err})", status, 0)
+    if "left by an earlier run" not in err:
+        raise e2e.Failure(f"the clearing is not said: {err!r}")
+    e2e.expect("beside the image", os.listdir(place), ["disc.iso"])
+
+
+# (what, arguments, exit status, words on standard output, words of the one line on standard error)
+CLI = [
+    ("--help", ["--help"], 0, "usage: autorun-disc COMMAND", None),
+    ("help build", ["help", "build"], 0, "--despite-errors", None),
+    ("iso --help", ["iso", "--help"], 0, "usage: autorun-disc iso", None),
+    ("--version", ["--version"], 0, "autorun-disc 1.", None),
+    ("no command", [], 3, None, "see autorun-disc --help"),
+    ("unknown command", ["burn", "x"], 3, None, 'unknown command "burn"'),
+    ("unknown option", ["check", "x", "--fast"], 3, None, "see autorun-disc help check"),
+    ("an option of another command", ["check", "x", "--replace"], 3, None, "unknown option"),
+    ("--force", ["build", "x", "-o", "y", "--force"], 3, None, "--despite-errors"),
+    ("no -o", ["iso", "x"], 3, None, "no -o IMAGE.iso given"),
+    ("-o without a value", ["build", "x", "-o"], 3, None, "-o needs a value"),
+    ("two folders", ["check", "x", "y"], 3, None, "one FOLDER only"),
+    ("a flag with a value", ["check", "x", "--json=yes"], 3, None, "--json takes no value"),
+]
+
+
+def case_cli(world, s):
+    """The command line: help and version on standard output, bad usage in one line, `--`."""
+    for what, argv, wanted, out_words, err_words in CLI:
+        status, out, err = run([s.tool] + argv)
+        e2e.expect(f"{what}: status", status, wanted)
+        if out_words and (out_words not in out or err):
+            raise e2e.Failure(f"{what}: {out!r} {err!r}")
+        if err_words and (err_words not in err or out or len(err.splitlines()) != 1):
+            raise e2e.Failure(f"{what}: {out!r} {err!r}")
+    # After `--` a name that starts with a dash is FOLDER.
+    dashed = os.path.join(s.tmp, "--json")
+    shutil.copytree(s.folder, dashed)
+    status, out, err = run([s.tool, "check", "--", "--json"], cwd=s.tmp)
+    e2e.expect(f"check -- --json ({err})", (status, out.splitlines()[-1]),
+               (0, "--json/info.txt: no errors or warnings; the menu lists 2 programs"))
+    status, out, err = run([s.tool, "build", "--out=" + os.path.join(s.tmp, "o")] + s.programs +
+                           ["--", dashed])
+    e2e.expect(f"build --out=O -- --json ({err})", status, 0)
+
+
+CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview, "stick": case_stick,
+         "interrupt": case_interrupt, "cli": case_cli}
 
 
 def main():

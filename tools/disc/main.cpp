@@ -176,7 +176,8 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
       out.FlushWhenFull();
     });
     const Label label = DiscLabel(result.title);
-    if (!label.whole) out.text.append(file).append(": note: ").append(LabelNote(label)) += '\n';
+    if (!result.title.empty() && !label.whole)
+      out.text.append(file).append(": note: ").append(LabelNote(label)) += '\n';
     out.text.append(file).append(": ").append(Summary(result)).append("\n");
     return result;
   } catch (const CheckFailure& e) {
@@ -749,15 +750,20 @@ int Main(const std::vector<HostString>& args) {
     if (o.command == "build") return Build(o);
     return Iso(o);
   } catch (const Interrupted&) {
-    Say("interrupted; what was made is removed");
-    EndInterrupted(Interruption());
   } catch (const Failure& e) {
-    Say(e.what);
-    return e.status;
+    if (Interruption() == 0) {
+      Say(e.what);
+      return e.status;
+    }
   } catch (const fs::filesystem_error& e) {
-    Say(Explain(e));
+    if (Interruption() == 0) Say(Explain(e));
   } catch (const std::exception& e) {
-    Say(e.what());
+    if (Interruption() == 0) Say(e.what());
+  }
+  // Whatever failed after an interruption came, the interruption is why.
+  if (const int interruption = Interruption()) {
+    Say("interrupted; what was made is removed");
+    EndInterrupted(interruption);
   }
   return kFailure;
 }

@@ -135,6 +135,7 @@ RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
 void CatchInterruptions() {
   struct sigaction action = {};
   action.sa_handler = OnInterruption;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int s : kCaught) sigaction(s, &action, nullptr);
 }
