@@ -237,7 +237,7 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
        "-rockridge",
        "on",
        "-compliance",
-       "iso_9660_level=3"});
+       "iso_9660_level=3", "-stdio_sync", "off"});
   if (progress) add({"-pacifier", "interval=0.5"});
   add({"-outdev"});
   args.push_back(host("stdio:") + image.native());
