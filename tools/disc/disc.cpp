@@ -159,12 +159,13 @@ Label DiscLabel(std::string_view title) {
 }
 
 std::string LabelNote(const Label& label) {
-  std::string note = "the disc will be called ";
-  if (!label.windows.empty()) {
-    note += Quote(label.windows, 100) + " in Windows Explorer (autorun.inf) and ";
-  }
-  note += Quote(label.volume, 100) + " as a volume (16 characters at most, on Windows and Linux)";
-  note += "; its ISO 9660 volume id is " + Quote(label.volumeId, 100);
+  std::string note = "Windows Explorer shows ";
+  note += label.windows.empty() ? "the drive's own name" : Quote(label.windows, 100);
+  note += " (autorun.inf's label, 32 characters at most), the volume is named " +
+          Quote(label.volume, 100) +
+          " (16 at most: Windows shows it where it does not read autorun.inf; Linux desktops "
+          "show it, or complete it from the volume id), ISO 9660 volume id " +
+          Quote(label.volumeId, 100);
   return note;
 }
 
@@ -237,7 +238,9 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
        "-rockridge",
        "on",
        "-compliance",
-       "iso_9660_level=3", "-stdio_sync", "off"});
+       "iso_9660_level=3",
+       "-stdio_sync",
+       "off"});
   if (progress) add({"-pacifier", "interval=0.5"});
   add({"-outdev"});
   args.push_back(host("stdio:") + image.native());

@@ -177,7 +177,9 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
     });
     const Label label = DiscLabel(result.title);
     if (!result.title.empty() && !label.whole)
-      out.text.append(file).append(": note: ").append(LabelNote(label)) += '\n';
+      out.text.append(file)
+          .append(": note: the title does not fit the disc's names whole: ")
+          .append(LabelNote(label)) += '\n';
     out.text.append(file).append(": ").append(Summary(result)).append("\n");
     return result;
   } catch (const CheckFailure& e) {
