@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "Utf8.h"
 #include "autorun_sh.h"
@@ -202,9 +203,51 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   }
 }
 
+void CopyFile(const fs::path& from, const fs::path& to) {
+  // Not fs::copy_file: where the copy falls short it reports an input/output error whatever the
+  // cause, a full stick included.
+  auto open = [](const fs::path& path, bool write) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), write ? "wb" : "rb");
+#endif
+  };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open(from, false), &std::fclose);
+  if (!in) {
+    throw fs::filesystem_error("cannot read", from,
+                               std::error_code(errno, std::generic_category()));
+  }
+  std::FILE* out = open(to, true);
+  if (!out) {
+    throw fs::filesystem_error("cannot write", to, std::error_code(errno, std::generic_category()));
+  }
+  std::vector<char> buffer(1 << 20);
+  int readError = 0, writeError = 0;
+  for (;;) {
+    const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
+    if (n < buffer.size() && std::ferror(in.get())) readError = errno;
+    if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n) writeError = errno;
+    if (n < buffer.size() || readError != 0 || writeError != 0) break;
+  }
+  if (std::fflush(out) != 0 && writeError == 0) writeError = errno;
+  if (std::fclose(out) != 0 && writeError == 0) writeError = errno;
+  if (readError != 0) {
+    throw fs::filesystem_error("cannot read", from,
+                               std::error_code(readError, std::generic_category()));
+  }
+  if (writeError != 0) {
+    throw fs::filesystem_error("cannot write", to,
+                               std::error_code(writeError, std::generic_category()));
+  }
+  std::error_code ec;
+  fs::permissions(to, fs::status(from, ec).permissions(), ec);
+  fs::last_write_time(to, fs::last_write_time(from, ec), ec);
+}
+
 void WriteOwnFiles(const fs::path& into, const Programs& programs) {
-  fs::copy_file(programs.win32, into / "autorun.exe");
-  fs::copy_file(programs.gtk, into / "autorun");
+  CopyFile(programs.win32, into / "autorun.exe");
+  CopyFile(programs.gtk, into / "autorun");
   MakeExecutable(into / "autorun");
   WriteFile(into / "autorun.sh", kAutorunSh);
   MakeExecutable(into / "autorun.sh");

@@ -40,6 +40,9 @@ std::string AutorunInf(const Label& label);
 // last).
 void WriteOwnFiles(const fs::path& into, const Programs& programs);
 
+// Copies a file to a new one with its modes and date, saying in words what went wrong.
+void CopyFile(const fs::path& from, const fs::path& to);
+
 // Writes `bytes` to a new file, saying in words what went wrong.
 void WriteFile(const fs::path& path, std::string_view bytes);
 

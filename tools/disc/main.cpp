@@ -518,9 +518,7 @@ void Fill(const fs::path& into, const Making& m) {
     if (e.folder) {
       fs::create_directory(to);
     } else {
-      fs::copy_file(e.source, to);
-      std::error_code ec;
-      fs::last_write_time(to, fs::last_write_time(e.source, ec), ec);
+      CopyFile(e.source, to);
     }
   }
   ThrowIfInterrupted();
