@@ -183,13 +183,16 @@ std::string AutorunInf(const Label& label) {
   return inf;
 }
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::FILE* f = nullptr;
+std::FILE* OpenFile(const fs::path& path, bool write) {
 #ifdef _WIN32
-  f = _wfopen(path.c_str(), L"wb");
+  return _wfopen(path.c_str(), write ? L"wb" : L"rb");
 #else
-  f = std::fopen(path.c_str(), "wb");
+  return std::fopen(path.c_str(), write ? "wb" : "rb");
 #endif
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::FILE* f = OpenFile(path, true);
   int error = f ? 0 : errno;
   if (f) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0) {
@@ -206,19 +209,12 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 void CopyFile(const fs::path& from, const fs::path& to) {
   // Not fs::copy_file: where the copy falls short it reports an input/output error whatever the
   // cause, a full stick included.
-  auto open = [](const fs::path& path, bool write) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), write ? L"wb" : L"rb");
-#else
-    return std::fopen(path.c_str(), write ? "wb" : "rb");
-#endif
-  };
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(open(from, false), &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenFile(from, false), &std::fclose);
   if (!in) {
     throw fs::filesystem_error("cannot read", from,
                                std::error_code(errno, std::generic_category()));
   }
-  std::FILE* out = open(to, true);
+  std::FILE* out = OpenFile(to, true);
   if (!out) {
     throw fs::filesystem_error("cannot write", to, std::error_code(errno, std::generic_category()));
   }
