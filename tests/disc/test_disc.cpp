@@ -145,7 +145,7 @@ TEST(LinkProblems, FindsLinksThatLeaveLoopOrLeadNowhere) {
       {"nowhere", {{"Docs/roto", "no-such-file"}}, {{Kind::Broken, "Docs/roto"}}},
   };
   for (const auto& c : cases) {
-    const TempFolder folder;
+    const fixture::TempFolder folder;
     const fs::path& root = folder.Path();
     fs::create_directories(root / "Docs");
     fs::create_directories(root / "Visor");
