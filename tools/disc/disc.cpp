@@ -126,6 +126,9 @@ std::string Describe(const std::error_code& code) {
         return "no such file or folder";
       case std::errc::file_too_large:
         return "the file is too large for the device's file system";
+      case std::errc::file_exists:
+        return "a file of that name is there already (where letter case is folded, two of the "
+               "folder's names may be one)";
       case std::errc::filename_too_long:
         return "the name is too long";
       default:
@@ -209,6 +212,11 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 void CopyFile(const fs::path& from, const fs::path& to) {
   // Not fs::copy_file: where the copy falls short it reports an input/output error whatever the
   // cause, a full stick included.
+  // Never over another file: on a stick that folds letter case, two names of the folder may be one.
+  std::error_code exists;
+  if (fs::exists(fs::symlink_status(to, exists))) {
+    throw fs::filesystem_error("cannot write", to, std::make_error_code(std::errc::file_exists));
+  }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenFile(from, false), &std::fclose);
   if (!in) {
     throw fs::filesystem_error("cannot read", from,
