@@ -2,7 +2,7 @@
 """autorun-disc iso beside plain `xorriso -as mkisofs -J -R -o` on the same folder: the times of
 each pair (run one after the other, the order alternating) and the median of their ratios.
 
-    bench/disc/iso.py --tool build/linux/autorun-disc [--megabytes 1024] [--files 4000] [--rounds 5]
+    bench/disc/iso.py --tool build/linux/autorun-disc [--megabytes 1024] [--files 4000] [--rounds 9]
 
 The folder is made once in a temporary folder (TMPDIR): a catalogue, a few large installers and
 many small files in 40 folders, of random bytes. Both read it from the page cache alike, and each
@@ -11,6 +11,7 @@ writes a new image after the previous one's pages are written out.
 
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -51,9 +52,12 @@ def timed(command, image):
     if os.path.exists(image):
         os.remove(image)
     os.sync()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
 
 
 def main():
@@ -61,7 +65,7 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--megabytes", type=int, default=1024)
     parser.add_argument("--files", type=int, default=4000)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=9)
     args = parser.parse_args()
     tool = os.path.abspath(args.tool)
     work = tempfile.mkdtemp(prefix="autorun-disc-bench-")
@@ -78,7 +82,7 @@ def main():
         print(f"autorun-disc iso against xorriso -as mkisofs -J -R: {args.megabytes} MB in "
               f"{args.files} files, {args.rounds} rounds")
         timed(ours, images[0])  # once before, so that both find the folder in the page cache
-        ratios = []
+        ratios, cpu_ratios = [], []
         for r in range(args.rounds):
             if r % 2 == 0:
                 a = timed(ours, images[0])
@@ -86,9 +90,12 @@ def main():
             else:
                 b = timed(plain, images[1])
                 a = timed(ours, images[0])
-            ratios.append(a / b)
-            print(f"  round {r + 1}: autorun-disc {a:.2f} s, xorriso {b:.2f} s, ratio {a / b:.3f}")
-        print(f"median ratio {statistics.median(ratios):.3f} (goal: at most 1.1)")
+            ratios.append(a[0] / b[0])
+            cpu_ratios.append(a[1] / b[1])
+            print(f"  round {r + 1}: autorun-disc {a[0]:.2f} s ({a[1]:.2f} s of CPU), xorriso "
+                  f"{b[0]:.2f} s ({b[1]:.2f} s of CPU), ratio {a[0] / b[0]:.3f}")
+        print(f"median ratio {statistics.median(ratios):.3f} (goal: at most 1.1); of CPU time "
+              f"{statistics.median(cpu_ratios):.3f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
