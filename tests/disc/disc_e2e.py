@@ -102,6 +102,7 @@ def case_iso(world, s):
     os.symlink("Docs", os.path.join(s.folder, "Manual"))
     os.symlink("../Docs/Guia completa.html", os.path.join(s.folder, "Visor", "leeme.html"))
     os.utime(os.path.join(s.folder, "Docs", "Guia completa.html"), (978350400, 978350400))
+    os.chmod(os.path.join(s.folder, "Visor", "setup.sh"), 0o755)
     before = snapshot(s.folder)
     image = os.path.join(s.tmp, "disc.iso")
     status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)
@@ -121,7 +122,7 @@ def case_iso(world, s):
     wanted = {p: "-rw-r--r--" for p in list(FOLDER) + ["Manual/Guia completa.html",
                                                      "Visor/leeme.html"]}
     wanted.update({p: "-rwxr-xr-x" if mode == 0o755 else "-rw-r--r--" for p, mode in OWN.items()})
-    wanted["Visor/setup.sh"] = "-rw-r--r--"  # the author's own modes, made readable
+    wanted["Visor/setup.sh"] = "-rwxr-xr-x"  # the author's own modes, made readable
     e2e.expect("Rock Ridge files and modes", modes, wanted)
     e2e.expect("dates kept", [years[p] for p in ("Docs/Guia completa.html",
                                                   "Manual/Guia completa.html",
@@ -145,9 +146,12 @@ def case_iso(world, s):
         e2e.expect("autorun.inf", f.read(),
                    ("\ufeff[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=" + TITLE +
                     "\r\naction=Ver el contenido del CD/DVD\r\n").encode("utf-16-le"))
+    # (A finished disc holds the files the tool adds, which the check reports in an author's folder.)
     checks = [run([s.tool, "check", folder]) for folder in (s.folder, extracted)]
-    e2e.expect("check of the extracted disc", (checks[1][0], checks[1][1].replace(extracted, "X")),
-               (checks[0][0], checks[0][1].replace(s.folder, "X")))
+    findings = [[line for line in out.replace(folder, "X").splitlines()
+                 if "[own-name]" not in line and "errors" not in line]
+                for (_, out, _), folder in zip(checks, (s.folder, extracted))]
+    e2e.expect("check of the extracted disc", findings[1], findings[0])
     e2e.expect("check status", checks[0][0], 0)
     # Its menu opens with the disc's title, from the script the desktop would run.
     process = subprocess.Popen([os.path.join(extracted, "autorun.sh")], env=world.env, cwd=extracted)
@@ -411,6 +415,7 @@ def case_cli(world, s):
     # After `--` a name that starts with a dash is FOLDER.
     dashed = os.path.join(s.tmp, "--json")
     shutil.copytree(s.folder, dashed)
+    os.chmod(os.path.join(dashed, "Visor", "setup.sh"), 0o755)
     status, out, err = run([s.tool, "check", "--", "--json"], cwd=s.tmp)
     e2e.expect(f"check -- --json ({err})", (status, out.splitlines()[-1]),
                (0, "--json/info.txt: no errors or warnings; the menu lists 2 programs"))

@@ -176,7 +176,7 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
       out.FlushWhenFull();
     });
     const Label label = DiscLabel(result.title);
-    if (!result.title.empty() && !label.whole)
+    if (!label.windows.empty() && !label.whole)
       out.text.append(file)
           .append(": note: the title does not fit the disc's names whole: ")
           .append(LabelNote(label)) += '\n';
