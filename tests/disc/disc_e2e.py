@@ -383,6 +383,16 @@ def case_interrupt(world, s):
     if "left by an earlier run" not in err:
         raise e2e.Failure(f"the clearing is not said: {err!r}")
     e2e.expect("beside the image", os.listdir(place), ["disc.iso"])
+    # A stick whose filling was killed: the next run empties and fills it without --replace.
+    process = subprocess.Popen([s.tool, "build", s.folder, "-o", stick] + s.programs,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    e2e.wait_for("the filling to start", lambda: len(os.listdir(stick)) > 2)
+    process.kill()
+    wait_exit(process)
+    status, _, err = run([s.tool, "build", s.folder, "-o", stick] + s.programs)
+    e2e.expect(f"status after a killed filling ({err})", status, 0)
+    e2e.expect("the stick after it", sorted(os.listdir(stick)),
+               sorted(["Docs", "Visor", "info.txt"] + list(OWN)))
 
 
 # (what, arguments, exit status, words on standard output, words of the one line on standard error)
