@@ -82,7 +82,7 @@ def main():
         print(f"autorun-disc iso against xorriso -as mkisofs -J -R: {args.megabytes} MB in "
               f"{args.files} files, {args.rounds} rounds")
         timed(ours, images[0])  # once before, so that both find the folder in the page cache
-        ratios, cpu_ratios = [], []
+        ratios, cpu_ratios, fastest = [], [], [float("inf"), float("inf")]
         for r in range(args.rounds):
             if r % 2 == 0:
                 a = timed(ours, images[0])
@@ -90,12 +90,14 @@ def main():
             else:
                 b = timed(plain, images[1])
                 a = timed(ours, images[0])
+            fastest = [min(fastest[0], a[0]), min(fastest[1], b[0])]
             ratios.append(a[0] / b[0])
             cpu_ratios.append(a[1] / b[1])
             print(f"  round {r + 1}: autorun-disc {a[0]:.2f} s ({a[1]:.2f} s of CPU), xorriso "
                   f"{b[0]:.2f} s ({b[1]:.2f} s of CPU), ratio {a[0] / b[0]:.3f}")
         print(f"median ratio {statistics.median(ratios):.3f} (goal: at most 1.1); of CPU time "
-              f"{statistics.median(cpu_ratios):.3f}")
+              f"{statistics.median(cpu_ratios):.3f}; of the fastest runs "
+              f"{fastest[0] / fastest[1]:.3f} ({fastest[0]:.2f} s against {fastest[1]:.2f} s)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
