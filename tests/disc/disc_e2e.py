@@ -103,6 +103,7 @@ def case_iso(world, s):
     os.symlink("../Docs/Guia completa.html", os.path.join(s.folder, "Visor", "leeme.html"))
     os.utime(os.path.join(s.folder, "Docs", "Guia completa.html"), (978350400, 978350400))
     os.chmod(os.path.join(s.folder, "Visor", "setup.sh"), 0o755)
+    os.chmod(os.path.join(s.folder, "Docs", "Guia completa.html"), 0o600)  # made readable by all
     before = snapshot(s.folder)
     image = os.path.join(s.tmp, "disc.iso")
     status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)

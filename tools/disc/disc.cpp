@@ -259,6 +259,7 @@ void WriteOwnFiles(const fs::path& into, const Programs& programs) {
 
 std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path& own,
                                          const fs::path& image, const Label& label,
+                                         const std::vector<DiscEntry>& entries,
                                          const std::vector<fs::path>& leftOut, bool progress) {
   auto host = [](std::string_view ascii) { return HostString(ascii.begin(), ascii.end()); };
   std::vector<HostString> args;
@@ -306,38 +307,36 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
     args.push_back((own / (onDisc + 1)).native());
     args.push_back(host(onDisc));
   }
-  // Owned by root and readable by everyone, whatever the author's own modes were; the menu and
-  // its script executable. These change the image's records only: dates stay the files' own.
-  add({"-chown_r",
-       "0",
-       "/",
-       "--",
-       "-chgrp_r",
-       "0",
-       "/",
-       "--",
-       "-find",
-       "/",
-       "-type",
-       "d",
-       "-exec",
-       "chmod",
-       "0755",
-       "--",
-       "-find",
-       "/",
-       "-type",
-       "f",
-       "-exec",
-       "chmod",
-       "u+rw,go+r,go-w",
-       "--",
-       "-chmod",
-       "0755",
-       "/autorun",
-       "/autorun.sh",
-       "--",
-       "-end"});
+  // Owned by root; folders 0755 and files readable by everyone, whatever the author's own modes
+  // were, and the menu and its script executable. Modes are changed only where the author's
+  // differ: a pass of xorriso's over every file costs as much as writing a gigabyte of them.
+  // These change the image's records only: dates stay the files' own.
+  add({"-uid", "0", "-gid", "0", "-iso_rr_pattern", "off"});
+  constexpr fs::perms kReadable = fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read;
+  constexpr fs::perms kWritable = fs::perms::group_write | fs::perms::others_write;
+  std::vector<HostString> folders{host("/")}, files{host("/autorun.exe"), host("/autorun.inf")};
+  for (const DiscEntry& e : entries) {
+    const bool readable =
+        (e.perms & kReadable) == kReadable && (e.perms & kWritable) == fs::perms::none;
+    if (e.folder ? e.perms != fs::perms(0755) : !readable) {
+      (e.folder ? folders : files).push_back((fs::path("/") / e.onDisc).native());
+    }
+  }
+  // Named one by one while they are few; many, a pass over them all.
+  constexpr std::size_t kNamed = 1000;
+  auto change = [&](const char* mode, const char* type, const std::vector<HostString>& paths) {
+    if (paths.size() > kNamed) {
+      add({"-find", "/", "-type", type, "-exec", "chmod", mode, "--"});
+      return;
+    }
+    add({"-chmod", mode});
+    args.insert(args.end(), paths.begin(), paths.end());
+    add({"--"});
+  };
+  change("0755", "d", folders);
+  change("u+rw,go+r,go-w", "f", files);
+  add({"-chmod", "0755", "/autorun", "/autorun.sh", "--", "-end"});
   return args;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "tree.h"
 
 namespace disc {
 
@@ -46,12 +47,14 @@ void CopyFile(const fs::path& from, const fs::path& to);
 // Writes `bytes` to a new file, saying in words what went wrong.
 void WriteFile(const fs::path& path, std::string_view bytes);
 
-// The argument vector that makes `image` from the author's `folder` (absolute) as it is, leaving
-// out `leftOut` (absolute paths as the walk reached them), with the files of `own` at the root;
-// Joliet and Rock Ridge, owned by root and readable by everyone, the menu and its script
-// executable. `progress` asks xorriso for its reports of progress on standard error.
+// The argument vector that makes `image` from the author's `folder` (absolute) as it is: its
+// `entries` as the walk found them, less `leftOut` (absolute paths as the walk reached them), with
+// the files of `own` at the root; Joliet and Rock Ridge, owned by root, folders 0755 and files
+// readable by everyone, the menu and its script executable. `progress` asks xorriso for its
+// reports of progress on standard error.
 std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path& own,
                                          const fs::path& image, const Label& label,
+                                         const std::vector<DiscEntry>& entries,
                                          const std::vector<fs::path>& leftOut, bool progress);
 
 // Writes the ISO 9660 volume id into the primary volume descriptor of `image` (and its copy at

@@ -666,7 +666,8 @@ int Iso(const Options& o) {
   RunResult run;
   {
     ProgressLine line;
-    run = Run(XorrisoArguments(fs::canonical(*o.folder), own, made, m->label, m->leftOut, progress),
+    run = Run(XorrisoArguments(fs::canonical(*o.folder), own, made, m->label, m->entries,
+                               m->leftOut, progress),
               m->parent,
               progress ? [&](std::string_view l) { line.Take(l); }
                        : std::function<void(std::string_view)>());

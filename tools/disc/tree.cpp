@@ -144,10 +144,10 @@ void WalkDisc(const fs::path& folder, const std::function<void(const DiscEntry&)
         }
         const fs::file_status status = entry.status();
         if (fs::is_directory(status)) {
-          take({source, onDisc / name, true, 0});
+          take({source, onDisc / name, true, 0, status.permissions()});
           Walk(source, onDisc / name, depth + 1);
         } else if (fs::is_regular_file(status)) {
-          take({source, onDisc / name, false, entry.file_size()});
+          take({source, onDisc / name, false, entry.file_size(), status.permissions()});
         } else {
           leave({source, "leaving out " + DisplayName(onDisc / name) + ", which is not a file"});
         }

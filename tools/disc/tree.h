@@ -30,6 +30,7 @@ struct DiscEntry {
   fs::path onDisc;  // relative to the disc's root
   bool folder = false;
   std::uintmax_t size = 0;  // bytes of a file
+  fs::perms perms = fs::perms::none;
 };
 
 // What the disc leaves out of the folder: Git's files, the folder's own files of the names the disc
