@@ -246,6 +246,18 @@ CASES = {
          "Joliet tree, which Windows reads, leaves out paths longer than 120 characters, and this "
          "one is 121 long there; shorten its folders' names [installer-windows]" % ("c" * 50 + "\\" + "s" * 9),
          "info.txt: 1 error, 0 warnings; the menu lists 1 program"], 2, False),
+    "links": (
+        disc(catalogue("T", "Visor", "Enlace\\setup.exe", "d", "FIN"),
+             **{"etc": ("link", "/etc"), "Lazo/arriba": ("link", ".."), "roto": ("link", "nada"),
+                "Enlace": ("link", "Visor")}),
+        ['info.txt: error: the link "Lazo/arriba" to ".." makes a loop of folders, which no disc '
+         "can hold: build and iso refuse it; remove the link [link-loop]",
+         'info.txt: error: the link "etc" leads out of the folder, to "/etc": build and iso refuse '
+         "to put what lies outside on the disc; copy the files you mean into the folder, or remove "
+         "the link [link-outside]",
+         'info.txt: warning: the link "roto" to "nada" leads nowhere: the disc leaves it out, so '
+         "neither system sees it; remove it, or point it at a file in the folder [link-broken]",
+         "info.txt: 2 errors, 1 warning; the menu lists 1 program"], 2, False),
     "paths the menus resolve": (
         disc(catalogue("T", "Nul", b"Visor\\setup.exe\x00.txt", "d", "-",
                        "Vuelta", "Docs\\..\\Visor\\setup.exe", "d", "-",

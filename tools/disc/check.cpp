@@ -20,6 +20,7 @@
 #include "names.h"
 #include "platform.h"
 #include "text.h"
+#include "tree.h"
 
 namespace disc {
 namespace {
@@ -91,6 +92,7 @@ class Checker {
       return "cannot look into " + DisplayName(folder_) + ": " + ec.message();
     }
     CheckOwnNames();
+    CheckLinks();
     if (!fs::exists(status)) {
       std::string hint;
       for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -165,6 +167,36 @@ class Checker {
     }
     return "cannot read " + DisplayName(catalogue) + ": " + why + " (system error " +
            std::to_string(error) + ")";
+  }
+
+  // Links inside the folder are followed, so both systems see a plain copy of what they point
+  // to; the others cannot go on a disc.
+  void CheckLinks() {
+    std::vector<LinkProblem> problems = LinkProblems(folder_);
+    std::sort(problems.begin(), problems.end(),
+              [](const LinkProblem& a, const LinkProblem& b) { return a.link < b.link; });
+    for (const LinkProblem& p : problems) {
+      const std::string link = Quote(DisplayName(p.link), 255);
+      const std::string target = Quote(DisplayName(p.target), 255);
+      switch (p.kind) {
+        case LinkProblem::Kind::Outside:
+          Report(0, 0, Severity::Error, "link-outside", "the link ", link,
+                 " leads out of the folder, to ", target,
+                 ": build and iso refuse to put what lies outside on the disc; copy the files you "
+                 "mean into the folder, or remove the link");
+          break;
+        case LinkProblem::Kind::Loop:
+          Report(0, 0, Severity::Error, "link-loop", "the link ", link, " to ", target,
+                 " makes a loop of folders, which no disc can hold: build and iso refuse it; "
+                 "remove the link");
+          break;
+        case LinkProblem::Kind::Broken:
+          Report(0, 0, Severity::Warning, "link-broken", "the link ", link, " to ", target,
+                 " leads nowhere: the disc leaves it out, so neither system sees it; remove it, or "
+                 "point it at a file in the folder");
+          break;
+      }
+    }
   }
 
   // The folder's own files that the disc's own would replace.
