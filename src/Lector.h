@@ -65,6 +65,7 @@ class TLector {
 // The catalogue's structure, walked a line at a time: the title, then records of four lines (name,
 // installer, description, separator) until a separator that reads FIN in any letter case. The
 // three scans and the checker all walk the file through this, so the format is said here alone.
+// The fields in the order of their lines.
 enum class TCampo { Titulo, Nombre, Instalador, Descripcion, Separador, TrasFin };
 
 class TRecorrido {

@@ -186,24 +186,10 @@ bool TRecorrido::Saltar() {
 }
 
 void TRecorrido::Avanzar(std::string_view linea) {
-  switch (campo_) {
-    case TCampo::Titulo:
-      campo_ = TCampo::Nombre;
-      break;
-    case TCampo::Nombre:
-      campo_ = TCampo::Instalador;
-      break;
-    case TCampo::Instalador:
-      campo_ = TCampo::Descripcion;
-      break;
-    case TCampo::Descripcion:
-      campo_ = TCampo::Separador;
-      break;
-    case TCampo::Separador:
-      campo_ = MismoNombre(linea, "FIN") ? TCampo::TrasFin : TCampo::Nombre;
-      break;
-    case TCampo::TrasFin:
-      break;
+  if (campo_ == TCampo::Separador) {
+    campo_ = MismoNombre(linea, "FIN") ? TCampo::TrasFin : TCampo::Nombre;
+  } else if (campo_ != TCampo::TrasFin) {
+    campo_ = static_cast<TCampo>(static_cast<int>(campo_) + 1);
   }
 }
 
