@@ -626,6 +626,71 @@ void Install(Program& p) {
   Check(p.Launches().size() == 6, "nothing else was launched");
 }
 
+struct Selection {
+  DWORD start = 0, end = 0;
+};
+
+Selection GetSelection(HWND edit) {
+  Selection s;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.start),
+               reinterpret_cast<LPARAM>(&s.end));
+  return s;
+}
+
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void SetClipboardText(const std::wstring& text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  if (HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(g)));
+    GlobalUnlock(g);
+    if (SetClipboardData(CF_UNICODETEXT, g) == nullptr) GlobalFree(g);
+  }
+  CloseClipboard();
+}
+
+// Selects in the focused memo of `window` with the keys given (after Ctrl+Home), copies with
+// Ctrl+C and checks that the clipboard holds the selected part of `text`, which the memo holds,
+// exactly. The selection is to cross a line that the memo wrapped.
+void CheckCopy(HWND window, HWND memo, const std::wstring& text, std::initializer_list<WORD> select,
+               const std::string& what) {
+  const std::wstring before = L"nothing copied yet";
+  SetClipboardText(before);
+  Foreground(window);
+  Keys({VK_CONTROL, VK_HOME});
+  WaitFor([&] {
+    const Selection s = GetSelection(memo);
+    return s.start == 0 && s.end == 0;
+  });
+  Keys(select);
+  Selection s;
+  WaitFor([&] {
+    s = GetSelection(memo);
+    return s.end > s.start;
+  });
+  Keys({VK_CONTROL, 'C'});
+  const bool copied = WaitFor([&] { return ClipboardText() != before; });
+  const bool crossed = SendMessageW(memo, EM_LINEFROMCHAR, s.start, 0) !=
+                       SendMessageW(memo, EM_LINEFROMCHAR, s.end, 0);
+  const std::wstring got = ClipboardText();
+  Check(copied && crossed && s.end <= text.size() && got == text.substr(s.start, s.end - s.start),
+        what + ": " + std::to_string(got.size()) + " characters copied of " +
+            std::to_string(s.start) + "-" + std::to_string(s.end) +
+            (crossed ? ", across a wrapped line" : ", within one line"));
+}
+
 void Information(Program& p) {
   Foreground(p.main);
   Keys({VK_END});
@@ -638,13 +703,15 @@ void Information(Program& p) {
   CheckEq(Text(Child(info, L"AutoRunPanel", L"CD: Utilidades 2004 -> Programa: Zeta")),
           L"CD: Utilidades 2004 -> Programa: Zeta", "header");
   HWND memo = Child(info, L"Edit", L"*");
-  CheckEq(Text(memo),
-          L"La última letra, con una descripción más larga que el ancho de la ventana, que se "
-          L"parte en varias líneas.",
-          "description");
+  const std::wstring zeta =
+      L"La última letra, con una descripción más larga que el ancho de la ventana, que se "
+      L"parte en varias líneas.";
+  CheckEq(Text(memo), zeta, "description, exactly as the catalogue has it");
   Check(SendMessageW(memo, EM_GETLINECOUNT, 0, 0) > 1, "a long description wraps");
   Check((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0, "without scroll bars");
   Check(Focus(info) == memo, "the description has the focus");
+  CheckCopy(info, memo, zeta, {VK_SHIFT, VK_CONTROL, VK_END}, "Ctrl+C of the whole description");
+  CheckCopy(info, memo, zeta, {VK_SHIFT, VK_DOWN}, "Ctrl+C of a line's worth");
   // Esc in the description does not close the window: the typed x after it arrives while it is
   // still open.
   Foreground(info);
@@ -962,25 +1029,9 @@ bool Answers(HWND h, DWORD ms) {
   return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &unused) != 0;
 }
 
-// The memo's text as the user sees it: without the soft line breaks (CR CR LF) of its wrapping.
-std::wstring WithoutSoftBreaks(const std::wstring& w) {
-  std::wstring out;
-  out.reserve(w.size());
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    if (w.compare(i, 3, L"\r\r\n") == 0) {
-      i += 2;
-    } else {
-      out += w[i];
-    }
-  }
-  return out;
-}
-
-// Whether a memo showing one paragraph of `length` characters holds all of it. Its text is only
-// read once it is long enough.
-bool HoldsParagraph(HWND memo, std::size_t length) {
-  return static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0)) >= length &&
-         WithoutSoftBreaks(Text(memo)).size() == length;
+// Whether a memo holds at least `length` characters.
+bool Holds(HWND memo, std::size_t length) {
+  return static_cast<std::size_t>(SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0)) >= length;
 }
 
 // Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
@@ -1020,7 +1071,7 @@ void DescriptionTimes(Program& p) {
   std::printf("end %.0f\n", ms(t2));
   std::fflush(stdout);
   HWND memo = Child(info, L"Edit", L"*");
-  if (!WaitFor([&] { return HoldsParagraph(memo, BenchmarkBytes()); }, busy)) {
+  if (!WaitFor([&] { return Holds(memo, BenchmarkBytes()); }, busy)) {
     std::printf("whole busy\n");
     return;
   }
@@ -1028,17 +1079,6 @@ void DescriptionTimes(Program& p) {
 }
 
 constexpr std::size_t kLongDescription = 1 << 20;
-
-struct Selection {
-  DWORD start = 0, end = 0;
-};
-
-Selection GetSelection(HWND edit) {
-  Selection s;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.start),
-               reinterpret_cast<LPARAM>(&s.end));
-  return s;
-}
 
 // A description of a mebibyte, one line of words: the window opens and the program answers again
 // (within a deadline meant only to catch a hang), the text is whole and wraps, its end is
@@ -1056,16 +1096,16 @@ void LongDescriptionShown(Program& p) {
   // meanwhile stays where it was typed.
   const std::wstring description = L"z" + Wide(LongDescription(kLongDescription));
   Keys({'Z'});
-  Check(WaitFor([&] { return HoldsParagraph(memo, description.size()); }, kHang) &&
-            Answers(info, kHang),
+  Check(WaitFor([&] { return Holds(memo, description.size()); }, kHang) && Answers(info, kHang),
         "the whole description arrives");
   const std::wstring shown = Text(memo);
-  Check(WithoutSoftBreaks(shown) == description,
-        "the whole description is shown, with the z typed at its start as it arrived");
+  Check(shown == description,
+        "the memo holds the description exactly, with the z typed at its start as it arrived");
   const auto lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
   Check(lines > 1000, "it wraps: " + std::to_string(lines) + " lines");
   Check((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0, "without scroll bars");
   Check(Focus(info) == memo, "the description has the focus");
+  CheckCopy(info, memo, description, {VK_SHIFT, VK_NEXT}, "Ctrl+C of a page of it");
   const auto end = static_cast<DWORD>(shown.size());
   const auto atEnd = [&] {
     const Selection s = GetSelection(memo);
@@ -1098,19 +1138,23 @@ void LongDescriptionShown(Program& p) {
             kHang) &&
             Answers(info, kHang),
         "typing at the end works");
-  // Narrower by a third: the lines are broken again for the new width, the text stays whole
-  // and the caret where it was.
+  // Narrower by a third: the lines are wrapped again for the new width, the text stays whole
+  // and exact, and the caret where it was.
   RECT wr{};
   GetWindowRect(info, &wr);
   SetWindowPos(info, nullptr, 0, 0, (wr.right - wr.left) * 2 / 3, wr.bottom - wr.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  const bool rewrapped =
-      WaitFor([&] { return SendMessageW(memo, EM_GETLINECOUNT, 0, 0) > lines * 5 / 4; }, kHang) &&
-      Answers(info, kHang);
+  const bool rewrapped = WaitFor(
+                             [&] {
+                               return Holds(memo, description.size() + 1) &&
+                                      SendMessageW(memo, EM_GETLINECOUNT, 0, 0) > lines * 5 / 4;
+                             },
+                             kHang) &&
+                         Answers(info, kHang);
   Check(rewrapped, "narrower, it wraps again: " +
                        std::to_string(SendMessageW(memo, EM_GETLINECOUNT, 0, 0)) + " lines");
   const std::wstring after = Text(memo);
-  Check(WithoutSoftBreaks(after) == description + L"x", "the text is whole after wrapping again");
+  Check(after == description + L"x", "the text is whole and exact after wrapping again");
   const Selection s = GetSelection(memo);
   Check(s.start == after.size() && s.end == after.size() && lastLineShown(),
         "the caret stays at the end, in view: " + std::to_string(s.start) + "-" +

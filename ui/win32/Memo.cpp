@@ -1,6 +1,11 @@
-// The memo: the multi-line edit Windows provides, with its native editing. Long paragraphs are
-// broken into lines here, and a long text is handed to the control a piece at a time, both for
-// the edit control's sake (below).
+// The memo: the multi-line edit control Windows provides, with its native editing, holding the
+// text exactly as given: its lines are wrapped by the control itself, so that what it holds, what
+// a copy takes and what a screen reader reads is the text, character for character.
+//
+// The edit control wraps a paragraph in time that grows with the square of its length (each line
+// is measured against the rest of its paragraph), so a long text is handed over a piece at a time
+// while the program has nothing else to do, and the control wraps only the new piece each time.
+// bench/win32/description.sh prints the time until the window answers and until the text is whole.
 #include <algorithm>
 
 #include "Native.h"
@@ -8,152 +13,46 @@
 namespace ui::win32 {
 namespace {
 
-// Memos with a paragraph too long for the edit control to wrap in good time: the text holds soft
-// line breaks of ours, made for its width. A text set before the memo has a width waits in
-// heldText. A text still being handed over is whole in `incoming`, of which the control has the
-// first `given` characters.
+// A text still being handed over is whole in `incoming`, of which the control has the first
+// `given` characters. A change of width takes the text from the control and hands it over again;
+// the selection and the first line in view come back once the text reaches them.
 struct NativeMemo : NativeControl {
-  bool softBreaks = false;
-  LPARAM wrapSize = 0;  // the client size (as WM_SIZE gives it) the breaks were made for
-  bool holding = false;
-  std::wstring heldText;
   std::wstring incoming;
   std::size_t given = 0;
+  int width = 0;  // the client width the lines were wrapped for
+  bool restoring = false;
+  DWORD restoreStart = 0, restoreEnd = 0, restoreTop = 0;
+  bool restoreCaretShown = false;
 };
 
-// The edit control wraps a paragraph in time that grows with the square of its length under Wine
-// (a 16 KB one takes a second, a 64 KB one most of a minute), and lines of a few dozen characters
-// in time that grows with their number. Paragraphs longer than this are broken into lines here,
-// at the control's width, with the soft line breaks (CR CR LF) the control itself keeps apart
-// from the text's own.
-constexpr std::size_t kLongParagraph = 4096;
-constexpr wchar_t kSoftBreak[] = L"\r\r\n";
+// Pieces of this many characters: longer ones make the control's wrapping of each piece slower
+// than it saves, shorter ones spend more on handing over than on wrapping. A text no longer than
+// one piece is given at once.
+constexpr std::size_t kPiece = 1024;
 constexpr UINT_PTR kMemoSubclass = 2;
-constexpr UINT_PTR kRewrapTimer = 0x5772;
-// The wait after the memo's last change of width before its lines are broken again, so that
-// dragging the splitter does not break them at every step.
-constexpr UINT kRewrapDelay = 250;
-
-// Even in short lines the control takes its time: under Wine about 40 microseconds a line, three
-// seconds for 5 MB. So a text is handed over in pieces of about this many characters, cut at a
-// line's end: the first at once, the others while the program has nothing else to do, at most
-// kFeedSlice milliseconds in a row.
-constexpr std::size_t kPiece = 65536;
 constexpr UINT_PTR kFeedTimer = 0x5773;
+// The longest run of pieces handed over in a row, in milliseconds, so that input waits no longer.
 constexpr DWORD kFeedSlice = 50;
 
-int FormatWidth(HWND memo) {
-  RECT rc{};
-  SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
-  return rc.right - rc.left;
-}
-
-bool HasLongParagraph(const std::wstring& text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    if (end - start > kLongParagraph) return true;
-    start = end + 1;
+// Lines break after spaces and tabs. The control's own procedure looks at the whole text at each
+// change to find where words end, which makes every piece handed over cost as much as the whole
+// text; this one looks only at the word it is asked about.
+int CALLBACK WordBreak(LPWSTR text, int at, int length, int action) {
+  const auto space = [&](int i) { return text[i] == L' ' || text[i] == L'\t'; };
+  switch (action) {
+    case WB_ISDELIMITER:
+      return at < length && space(at) ? TRUE : FALSE;
+    case WB_LEFT:  // the start of the word before `at`
+      while (at > 0 && space(at - 1)) --at;
+      while (at > 0 && !space(at - 1)) --at;
+      return at;
+    case WB_RIGHT:  // the start of the word after `at`
+      while (at < length && !space(at)) ++at;
+      while (at < length && space(at)) ++at;
+      return at;
+    default:
+      return 0;
   }
-  return false;
-}
-
-// Where the line that starts at `start` of the paragraph ending at `end` ends: after the last
-// space that fits in `width` with the text before it, or after as many characters as fit when a
-// word is wider than the line (at least one, never inside a surrogate pair).
-std::size_t LineEnd(HDC dc, const std::wstring& text, std::size_t start, std::size_t end, int width,
-                    std::size_t& guess) {
-  for (;;) {
-    const std::size_t n = std::min(end - start, guess);
-    int fit = 0;
-    SIZE extent{};
-    GetTextExtentExPointW(dc, text.c_str() + start, static_cast<int>(n), width, &fit, nullptr,
-                          &extent);
-    const auto fits = static_cast<std::size_t>(std::max(fit, 0));
-    if (fits == n && start + n < end) {
-      guess *= 2;  // the whole piece fits: the line may be longer
-      continue;
-    }
-    if (start + fits >= end) return end;
-    guess = std::max<std::size_t>(2 * fits + 16, 64);
-    for (std::size_t i = start + fits; i > start; --i) {
-      if (text[i - 1] == L' ') return i;
-    }
-    std::size_t cut = start + std::max<std::size_t>(fits, 1);
-    if (cut - start > 1 && IS_HIGH_SURROGATE(text[cut - 1])) --cut;
-    if (cut < end && IS_LOW_SURROGATE(text[cut]) && cut - start == 1) ++cut;
-    return cut;
-  }
-}
-
-// The text (CR LF line ends) with its long paragraphs broken into lines of `width` pixels in
-// the memo's font.
-std::wstring WithSoftBreaks(HWND memo, HFONT font, const std::wstring& text, int width) {
-  std::wstring out;
-  out.reserve(text.size() + text.size() / 16);
-  HDC dc = GetDC(memo);
-  HGDIOBJ old = SelectObject(dc, font);
-  std::size_t guess = 256;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    std::size_t body = end;
-    if (body > start && text[body - 1] == L'\r') --body;
-    if (body - start <= kLongParagraph) {
-      out.append(text, start, body - start);
-    } else {
-      for (std::size_t line = start; line < body;) {
-        const std::size_t next = LineEnd(dc, text, line, body, width, guess);
-        out.append(text, line, next - line);
-        if (next < body) out += kSoftBreak;
-        line = next;
-      }
-    }
-    if (end == text.size()) break;
-    out += L"\r\n";
-    start = end + 1;
-  }
-  SelectObject(dc, old);
-  ReleaseDC(memo, dc);
-  return out;
-}
-
-std::wstring WithoutSoftBreaks(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 3, kSoftBreak) == 0) {
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// Positions in the memo's text counted with and without our soft line breaks.
-std::size_t WithoutBreaksIndex(const std::wstring& text, std::size_t index) {
-  std::size_t breaks = 0;
-  for (std::size_t i = text.find(kSoftBreak); i != std::wstring::npos && i < index;
-       i = text.find(kSoftBreak, i + 3)) {
-    breaks += std::min<std::size_t>(3, index - i);
-  }
-  return index - breaks;
-}
-
-std::size_t WithBreaksIndex(const std::wstring& text, std::size_t index) {
-  std::size_t plain = 0, i = 0;
-  while (i < text.size() && plain < index) {
-    if (text.compare(i, 3, kSoftBreak) == 0) {
-      i += 3;
-    } else {
-      ++i;
-      ++plain;
-    }
-  }
-  return i;
 }
 
 std::wstring WindowText(HWND h) {
@@ -161,6 +60,14 @@ std::wstring WindowText(HWND h) {
   std::wstring w(static_cast<std::size_t>(n) + 1, L'\0');
   w.resize(static_cast<std::size_t>(GetWindowTextW(h, w.data(), n + 1)));
   return w;
+}
+
+// Where the piece of `text` that starts at `from` ends: kPiece characters on, moved so that it
+// splits neither a surrogate pair nor a CR LF.
+std::size_t PieceEnd(const std::wstring& text, std::size_t from) {
+  std::size_t end = std::min(text.size(), from + kPiece);
+  if (end < text.size() && (IS_HIGH_SURROGATE(text[end - 1]) || text[end - 1] == L'\r')) ++end;
+  return end;
 }
 
 // Whether the character at `index` lies within the memo's view.
@@ -172,20 +79,18 @@ bool CharShown(HWND memo, LRESULT index) {
   return pos != -1 && y >= rc.top && y < rc.bottom;
 }
 
-bool CaretShown(HWND memo, DWORD caret) {
-  // The start of the caret's line: the control places no character past the text's end.
-  const LRESULT line = SendMessageW(memo, EM_LINEFROMCHAR, caret, 0);
-  const LRESULT start = SendMessageW(memo, EM_LINEINDEX, line, 0);
-  const LRESULT length = GetWindowTextLengthW(memo);
-  return CharShown(memo, std::max<LRESULT>(std::min(start, length - 1), 0));
-}
-
-// Where the piece of the memo's text that starts at `from` ends: after the first line end past
-// kPiece characters, or at the text's end.
-std::size_t PieceEnd(const std::wstring& text, std::size_t from) {
-  if (text.size() - from <= kPiece) return text.size();
-  const std::size_t end = text.find(L'\n', from + kPiece);
-  return end == std::wstring::npos ? text.size() : end + 1;
+// Puts back the selection and the first line in view from before a change of width, once the
+// control holds the text up to them; true when it did.
+bool Restore(NativeMemo* memo) {
+  HWND h = memo->hwnd;
+  const auto length = static_cast<DWORD>(GetWindowTextLengthW(h));
+  if (!memo->restoring || std::max(memo->restoreEnd, memo->restoreTop) > length) return false;
+  memo->restoring = false;
+  SendMessageW(h, EM_SETSEL, memo->restoreStart, memo->restoreEnd);
+  const LRESULT line = SendMessageW(h, EM_LINEFROMCHAR, memo->restoreTop, 0);
+  SendMessageW(h, EM_LINESCROLL, 0, line - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
+  if (memo->restoreCaretShown) SendMessageW(h, EM_SCROLLCARET, 0, 0);
+  return true;
 }
 
 // Hands the control the next piece of the incoming text at its end, leaving the selection (and
@@ -219,12 +124,16 @@ void GivePiece(NativeMemo* memo) {
   SendMessageW(h, WM_SETREDRAW, FALSE, 0);
   SendMessageW(h, EM_SETSEL, length, length);
   SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-  if (caretAtStart) {
-    SendMessageW(h, EM_SETSEL, selEnd, selStart);
-  } else {
-    SendMessageW(h, EM_SETSEL, selStart, selEnd);
+  // What the person did while a text was being handed over again wins over what it restores.
+  if (selStart != 0 || selEnd != 0 || top != 0) memo->restoring = false;
+  if (!Restore(memo)) {
+    if (caretAtStart) {
+      SendMessageW(h, EM_SETSEL, selEnd, selStart);
+    } else {
+      SendMessageW(h, EM_SETSEL, selStart, selEnd);
+    }
+    SendMessageW(h, EM_LINESCROLL, 0, top - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
   }
-  SendMessageW(h, EM_LINESCROLL, 0, top - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
   SendMessageW(h, WM_SETREDRAW, TRUE, 0);
   if (endShown) InvalidateRect(h, nullptr, TRUE);
 }
@@ -240,121 +149,83 @@ void FeedSlice(NativeMemo* memo) {
            (HIWORD(GetQueueStatus(QS_ALLINPUT)) & ~QS_TIMER) == 0);
 }
 
-LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
-
-// The text (CR LF line ends, no soft breaks) as the memo shows it at its present width: with
-// soft breaks in its long paragraphs.
-std::wstring BrokenForWidth(NativeMemo* memo, const std::wstring& text) {
-  HWND h = memo->hwnd;
-  RECT rc{};
-  GetClientRect(h, &rc);
-  memo->wrapSize = MAKELPARAM(rc.right, rc.bottom);
-  memo->softBreaks = HasLongParagraph(text);
-  return memo->softBreaks ? WithSoftBreaks(h, memo->font, text, FormatWidth(h)) : text;
-}
-
-// Gives the control a text as BrokenForWidth made it: its first piece at once, with at least its
-// first `now` characters, and the rest while the program is idle.
-void GiveText(NativeMemo* memo, std::wstring shown, std::size_t now = 0) {
+// Gives the control a text (CR LF line ends): its first piece at once, the rest while the
+// program is idle.
+void GiveText(NativeMemo* memo, std::wstring text) {
   HWND h = memo->hwnd;
   KillTimer(h, kFeedTimer);
-  std::size_t first = PieceEnd(shown, 0);
-  if (first < now) first = PieceEnd(shown, std::min(now, shown.size()));
   memo->incoming.clear();
   memo->given = 0;
-  if (first == shown.size()) {
-    SetWindowTextW(h, shown.c_str());
+  RECT rc{};
+  GetClientRect(h, &rc);
+  memo->width = rc.right;
+  const std::size_t first = PieceEnd(text, 0);
+  if (first == text.size()) {
+    SetWindowTextW(h, text.c_str());
     return;
   }
   // The control would grow its buffer by each piece, copying all it holds each time: it gets
   // one for the whole text at once, holding the first piece.
-  HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (shown.size() + 1) * sizeof(wchar_t));
-  if (auto* text = buffer != nullptr ? static_cast<wchar_t*>(LocalLock(buffer)) : nullptr) {
-    std::copy_n(shown.data(), first, text);
-    text[first] = L'\0';
+  HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (auto* p = buffer != nullptr ? static_cast<wchar_t*>(LocalLock(buffer)) : nullptr) {
+    std::copy_n(text.data(), first, p);
+    p[first] = L'\0';
     LocalUnlock(buffer);
     auto* old = reinterpret_cast<HLOCAL>(SendMessageW(h, EM_GETHANDLE, 0, 0));
     SendMessageW(h, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
     if (old != nullptr) LocalFree(old);
   } else {
     if (buffer != nullptr) LocalFree(buffer);
-    SetWindowTextW(h, shown.substr(0, first).c_str());
+    SetWindowTextW(h, text.substr(0, first).c_str());
   }
-  memo->incoming = std::move(shown);
+  memo->incoming = std::move(text);
   memo->given = first;
   SetTimer(h, kFeedTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
-// Gives the memo its present size and breaks its long paragraphs again for it, keeping the
-// selection and the first line in view where they were in the text. The control is emptied
-// first, so that it takes its new size without wrapping the old lines; it gets back at once the
-// text up to the selection and the first line in view. Called by MemoProc only.
-void RewrapMemo(NativeMemo* memo) {
+// A new width for a text longer than a piece: wrapped again by the control whole, it would
+// freeze the window as a text set at once does. The text is handed over again instead, into the
+// emptied control at its new size.
+void Rewrap(NativeMemo* memo, WPARAM wp, LPARAM lp) {
   HWND h = memo->hwnd;
-  std::wstring before = WindowText(h);
-  if (!memo->incoming.empty()) before.append(memo->incoming, memo->given);
-  DWORD selStart = 0, selEnd = 0;
-  SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
-               reinterpret_cast<LPARAM>(&selEnd));
-  const auto top = static_cast<std::size_t>(std::max<LRESULT>(
-      SendMessageW(h, EM_LINEINDEX, SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 0), 0));
-  const std::size_t plainStart = WithoutBreaksIndex(before, selStart);
-  const std::size_t plainEnd = WithoutBreaksIndex(before, selEnd);
-  const std::size_t plainTop = WithoutBreaksIndex(before, top);
-  const bool caretShown = CaretShown(h, selEnd);
+  if (!memo->restoring) {
+    SendMessageW(h, EM_GETSEL, reinterpret_cast<WPARAM>(&memo->restoreStart),
+                 reinterpret_cast<LPARAM>(&memo->restoreEnd));
+    memo->restoreTop = static_cast<DWORD>(std::max<LRESULT>(
+        SendMessageW(h, EM_LINEINDEX, SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0), 0), 0));
+    const int length = GetWindowTextLengthW(h);
+    memo->restoreCaretShown =
+        length > 0 && CharShown(h, std::min<LRESULT>(memo->restoreEnd, length - 1));
+    memo->restoring = memo->restoreEnd != 0 || memo->restoreTop != 0;
+  }
+  std::wstring text = WindowText(h);
+  if (!memo->incoming.empty()) text.append(memo->incoming, memo->given);
   SetWindowTextW(h, L"");
-  RECT rc{};
-  GetClientRect(h, &rc);
-  DefSubclassProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
-  std::wstring after = BrokenForWidth(memo, WithoutSoftBreaks(before));
-  const std::size_t start = WithBreaksIndex(after, plainStart);
-  const std::size_t end = WithBreaksIndex(after, plainEnd);
-  const std::size_t topIndex = WithBreaksIndex(after, plainTop);
-  GiveText(memo, std::move(after), std::max(end, topIndex) + 1);
-  SendMessageW(h, EM_SETSEL, start, end);
-  const auto topLine = SendMessageW(h, EM_LINEFROMCHAR, topIndex, 0);
-  SendMessageW(h, EM_LINESCROLL, 0, topLine - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
-  if (caretShown) SendMessageW(h, EM_SCROLLCARET, 0, 0);
+  DefSubclassProc(h, WM_SIZE, wp, lp);
+  GiveText(memo, std::move(text));
+  Restore(memo);
 }
 
-// A memo holding soft breaks of ours does not pass a change of size on to the edit control at
-// once: the control would wrap every line again at each step of a splitter's drag, seconds each
-// for a long text. Its lines keep their width until the size has settled, then are broken again.
-// The pieces of a long text arrive here too.
 LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref) {
   auto* memo = reinterpret_cast<NativeMemo*>(ref);
   switch (msg) {
     case WM_SIZE:
-      if (memo->holding) {
-        const LRESULT r = DefSubclassProc(h, msg, wp, lp);
-        if (FormatWidth(h) > 0) {
-          memo->holding = false;
-          GiveText(memo, BrokenForWidth(memo, memo->heldText));
-          memo->heldText.clear();
-        }
-        return r;
-      }
-      if (memo->softBreaks) {
-        // The layer places the memo again with the size it has, too.
-        if (lp != memo->wrapSize) SetTimer(h, kRewrapTimer, kRewrapDelay, nullptr);
+      if (LOWORD(lp) != memo->width &&
+          static_cast<std::size_t>(GetWindowTextLengthW(h)) + memo->incoming.size() > kPiece) {
+        Rewrap(memo, wp, lp);
         return 0;
       }
+      memo->width = LOWORD(lp);
       break;
     case WM_TIMER:
-      if (wp == kFeedTimer) {
-        if (memo->incoming.empty()) {
-          KillTimer(h, kFeedTimer);
-        } else {
-          FeedSlice(memo);
-        }
-        return 0;
+      if (wp != kFeedTimer) break;
+      if (memo->incoming.empty()) {
+        KillTimer(h, kFeedTimer);
+      } else {
+        FeedSlice(memo);
       }
-      if (wp != kRewrapTimer) break;
-      KillTimer(h, kRewrapTimer);
-      RewrapMemo(memo);
       return 0;
     case WM_NCDESTROY:
-      KillTimer(h, kRewrapTimer);
       KillTimer(h, kFeedTimer);
       RemoveWindowSubclass(h, MemoProc, id);
       break;
@@ -368,26 +239,8 @@ void SetMemoText(NativeControl* control, std::wstring w) {
   auto* memo = static_cast<NativeMemo*>(control);
   if (memo->hwnd == nullptr) return;
   std::erase(w, L'\r');
-  w = WithCrLf(w);
-  if (w.size() <= kPiece && !HasLongParagraph(w) && !memo->softBreaks && !memo->holding) {
-    GiveText(memo, std::move(w));
-    return;
-  }
-  SetWindowSubclass(memo->hwnd, MemoProc, kMemoSubclass, reinterpret_cast<DWORD_PTR>(memo));
-  if (FormatWidth(memo->hwnd) <= 0) {
-    // Wrapped at no width, every character would be a line: the text waits for the layout, and
-    // whatever of an earlier text was still arriving is dropped.
-    KillTimer(memo->hwnd, kFeedTimer);
-    memo->incoming.clear();
-    memo->given = 0;
-    memo->holding = true;
-    memo->heldText = std::move(w);
-    SetWindowTextW(memo->hwnd, L"");
-    return;
-  }
-  memo->holding = false;
-  memo->heldText.clear();
-  GiveText(memo, BrokenForWidth(memo, w));
+  memo->restoring = false;
+  GiveText(memo, WithCrLf(w));
 }
 
 NativeControl* CreateMemo(HWND parent, const ControlDesc& desc) {
@@ -398,10 +251,17 @@ NativeControl* CreateMemo(HWND parent, const ControlDesc& desc) {
   const DWORD exStyle = desc.border ? WS_EX_CLIENTEDGE : 0;
   HWND h =
       CreateChild(L"EDIT", WithCrLf(Wide(desc.caption)), style, exStyle, parent, desc.bounds, true);
+  auto* memo = NewRecord<NativeMemo>(h);
+  if (memo == nullptr) return nullptr;
   // An edit control takes no typing past 30,000 characters unless told otherwise; a memo takes
   // as much as it can hold.
-  if (h != nullptr) SendMessageW(h, EM_SETLIMITTEXT, 0, 0);
-  return NewRecord<NativeMemo>(h);
+  SendMessageW(h, EM_SETLIMITTEXT, 0, 0);
+  SendMessageW(h, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(WordBreak));
+  RECT rc{};
+  GetClientRect(h, &rc);
+  memo->width = rc.right;
+  SetWindowSubclass(h, MemoProc, kMemoSubclass, reinterpret_cast<DWORD_PTR>(memo));
+  return memo;
 }
 
 }  // namespace ui::win32
