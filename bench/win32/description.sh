@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Time the Windows program under Wine takes to show a description that is one long line of
-# words: from Alt+N until it answers again with the Information window shown, from Ctrl+End in
-# the description right after until it answers again, and from Alt+N until the description is
-# whole in the window (the program answers meanwhile). A size still busy after the limit prints
-# "busy".
+# prose-like words: from Alt+N until it answers again with the Information window shown, from
+# Ctrl+End in the description right after until it answers again, from Alt+N until the
+# description is whole in the window (the program answers meanwhile), and, opened again, from
+# Alt+C as soon as it answers until the window is gone, while the text still arrives. A size
+# still busy after the limit prints "busy".
 #   bench/win32/description.sh [build directory, default the Windows build that runs here]
 #                              [limit in seconds, default 60]
 set -euo pipefail
@@ -19,14 +20,17 @@ done
 prefix="$build/tests/win32/wineprefix"
 "$root/tests/win32/e2e.sh" "$prefix" --prepare
 
-echo "== A description of one line of words, ms: Alt+N until it answers, Ctrl+End until it answers, Alt+N until whole"
-for size in 65536 1048576 5242880; do
+echo "== A description of one line of words, ms: Alt+N until it answers, Ctrl+End until it answers,"
+echo "   Alt+N until the text is whole, Alt+C until the window is gone"
+for size in 10240 102400 1048576 5242880; do
   out=$(AUTORUN_DESCRIPTION=$size AUTORUN_BUSY_SECONDS=$limit \
     "$root/tests/win32/e2e.sh" "$prefix" description "$driver" "$build/autorun.exe" \
     "$build/tests/win32/e2e_recorder.exe" | tr -d '\r' || true)
   open=$(awk '$1 == "open" {print $2}' <<<"$out")
   end=$(awk '$1 == "end" {print $2}' <<<"$out")
   whole=$(awk '$1 == "whole" {print $2}' <<<"$out")
-  printf '%8d bytes  open %8s  end %8s  whole %8s\n' "$size" "${open:-busy}" "${end:--}" "${whole:--}"
+  close=$(awk '$1 == "close" {print $2}' <<<"$out")
+  printf '%8d bytes  open %6s  end %6s  whole %8s  close %6s\n' "$size" "${open:-busy}" "${end:--}" \
+    "${whole:--}" "${close:--}"
 done
 echo "(busy: still working after ${limit} s)"

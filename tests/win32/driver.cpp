@@ -1007,12 +1007,32 @@ void Soak(Program& p) {
   Check(p.Exited(), "then Esc ends the program");
 }
 
-// One line of words of the given length.
+// One line of the given length that reads like prose: words of many lengths, capitals, commas and
+// full stops, as the same pseudo-random sequence picks them.
 std::string LongDescription(std::size_t bytes) {
-  std::string words;
-  for (int i = 0; words.size() < bytes; ++i) words += i % 7 == 0 ? "descripcion " : "larga ";
-  words.resize(bytes);
-  return words;
+  static const char* const kWords[] = {
+      "el",      "programa", "muestra",    "fotos",    "y",      "dibujos",      "en",
+      "los",     "formatos", "comunes",    "con",      "una",    "descripcion",  "mas",
+      "larga",   "que",      "el",         "ancho",    "de",     "la",           "ventana",
+      "instala", "todos",    "sus",        "ficheros", "a",      "herramientas", "del",
+      "disco",   "para",     "configurar", "su",       "equipo", "sin",          "esfuerzo"};
+  std::string text;
+  unsigned x = 12345;
+  const auto next = [&](unsigned n) {
+    x = x * 1103515245 + 12345;
+    return (x >> 16) % n;
+  };
+  bool capital = true;
+  while (text.size() < bytes) {
+    std::string word = kWords[next(std::size(kWords))];
+    if (capital) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    text += word;
+    const unsigned r = next(100);
+    capital = r < 8;
+    text += capital ? ". " : r < 15 ? ", " : " ";
+  }
+  text.resize(bytes);
+  return text;
 }
 
 std::string LongCatalogue(std::size_t bytes) {
@@ -1037,8 +1057,9 @@ bool Holds(HWND memo, std::size_t length) {
 // Not a test: the benchmark of bench/win32/description.sh. The catalogue's one program has a
 // description of AUTORUN_DESCRIPTION bytes, one line of words; prints the milliseconds from
 // Alt+N until the program answers again with the window shown ("open"), from Ctrl+End in the
-// description right after until it answers again ("end"), and from Alt+N until the memo holds
-// the whole text ("whole"), or "busy" past AUTORUN_BUSY_SECONDS (60 unless set).
+// description right after until it answers again ("end"), from Alt+N until the memo holds the
+// whole text ("whole"), or "busy" past AUTORUN_BUSY_SECONDS (60 unless set), and, opened again,
+// from Alt+C as soon as it answers until the window is gone ("close").
 void DescriptionTimes(Program& p) {
   wchar_t env[32] = {};
   const DWORD busy =
@@ -1076,6 +1097,17 @@ void DescriptionTimes(Program& p) {
     return;
   }
   std::printf("whole %.0f\n", ms(t0));
+  std::fflush(stdout);
+  Keys({VK_MENU, 'C'});
+  WaitFor([&] { return IsWindowEnabled(p.main); }, busy);
+  Foreground(p.main);
+  Keys({VK_MENU, 'N'});
+  info = p.Window(L"AutoRunForm", L"Información...", busy);
+  if (info == nullptr || !Answers(info, busy)) return;
+  Foreground(info);
+  QueryPerformanceCounter(&t2);
+  Keys({VK_MENU, 'C'});
+  if (WaitFor([&] { return !IsWindowVisible(info); }, busy)) std::printf("close %.0f\n", ms(t2));
 }
 
 constexpr std::size_t kLongDescription = 1 << 20;

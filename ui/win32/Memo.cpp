@@ -70,8 +70,12 @@ std::size_t PieceEnd(const std::wstring& text, std::size_t from) {
   return end;
 }
 
-// Whether the character at `index` lies within the memo's view.
+// Whether the character at `index` lies within the memo's view. (Positions are 16-bit: a line far
+// below the view could seem to be in it, and is not asked about.)
 bool CharShown(HWND memo, LRESULT index) {
+  const LRESULT line = SendMessageW(memo, EM_LINEFROMCHAR, index, 0);
+  const LRESULT top = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+  if (line < top || line - top > 1000) return false;
   RECT rc{};
   SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
   const LRESULT pos = SendMessageW(memo, EM_POSFROMCHAR, index, 0);
@@ -120,13 +124,15 @@ void GivePiece(NativeMemo* memo) {
   const LRESULT top = SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0);
   const int length = GetWindowTextLengthW(h);
   const bool endShown = length == 0 || CharShown(h, length - 1);
+  const bool painting = GetUpdateRect(h, nullptr, FALSE) != FALSE;
   // The control shows its caret after an insertion; nothing of that reaches the screen.
   SendMessageW(h, WM_SETREDRAW, FALSE, 0);
   SendMessageW(h, EM_SETSEL, length, length);
   SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
   // What the person did while a text was being handed over again wins over what it restores.
   if (selStart != 0 || selEnd != 0 || top != 0) memo->restoring = false;
-  if (!Restore(memo)) {
+  const bool restored = Restore(memo);
+  if (!restored) {
     if (caretAtStart) {
       SendMessageW(h, EM_SETSEL, selEnd, selStart);
     } else {
@@ -135,18 +141,24 @@ void GivePiece(NativeMemo* memo) {
     SendMessageW(h, EM_LINESCROLL, 0, top - SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
   }
   SendMessageW(h, WM_SETREDRAW, TRUE, 0);
-  if (endShown) InvalidateRect(h, nullptr, TRUE);
+  // With the end out of view nothing in view has changed: the painting the control asked for
+  // meanwhile is dropped, or the program would paint after every piece.
+  if (endShown || restored) {
+    InvalidateRect(h, nullptr, TRUE);
+  } else if (!painting) {
+    ValidateRect(h, nullptr);
+  }
 }
 
-// Hands the control pieces of the incoming text for one slice of time, or until anything but a
-// timer waits: input, a message, or painting (a piece that shows must be painted before the
-// next one turns redrawing off, which would drop that painting).
+// Hands the control pieces of the incoming text for one slice of time, or until input, a posted
+// message or painting waits (a piece that shows must be painted before the next one turns
+// redrawing off, which would drop that painting).
 void FeedSlice(NativeMemo* memo) {
   const DWORD start = GetTickCount();
   do {
     GivePiece(memo);
   } while (!memo->incoming.empty() && GetTickCount() - start < kFeedSlice &&
-           (HIWORD(GetQueueStatus(QS_ALLINPUT)) & ~QS_TIMER) == 0);
+           HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_PAINT)) == 0);
 }
 
 // Gives the control a text (CR LF line ends): its first piece at once, the rest while the
