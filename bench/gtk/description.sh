@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Information window with a long description: one line of words of 64 KB, 1 MB and 5 MB.
+# The Information window with a long description: one line of prose-like words of 10 KB, 64 KB
+# (the longest the memo holds as it is), 100 KB, 1 MB and 5 MB.
 #
 # For each size the Linux program starts on an X server of this script's own with a catalogue
 # holding that description; Alt+N opens the window and the script measures the time from the key
@@ -100,14 +101,32 @@ def measure(description):
         p.wait()
 
 
+def prose(size):
+    """Words of many lengths, capitals, commas and full stops, as a fixed pseudo-random sequence
+    picks them; Windows-1252, as a catalogue is."""
+    words = ("el programa muestra fotos y dibujos en los formatos comunes con una descripción más "
+             "larga que el ancho de la ventana instala todos sus ficheros a herramientas del disco "
+             "para configurar su equipo sin esfuerzo").encode("cp1252").split()
+    out, x, capital = bytearray(), 12345, True
+    while len(out) < size:
+        x = (x * 1103515245 + 12345) % 2**32
+        word = words[(x >> 16) % len(words)]
+        out += word[:1].upper() + word[1:] if capital else word
+        x = (x * 1103515245 + 12345) % 2**32
+        r = (x >> 16) % 100
+        capital = r < 8
+        out += b". " if capital else b", " if r < 15 else b" "
+    return bytes(out[:size])
+
+
 sentence = b"Muestra fotos y dibujos en los formatos comunes."
-sizes = [("one sentence", len(sentence)), ("64 KB", 64 << 10), ("1 MB", 1 << 20), ("5 MB", 5 << 20)]
-word = b"palabra "
+sizes = [("one sentence", len(sentence)), ("10 KB", 10 << 10), ("64 KB", 64 << 10),
+         ("100 KB", 100 << 10), ("1 MB", 1 << 20), ("5 MB", 5 << 20)]
 results = {}
 measure(sentence)  # once first, to warm the caches
 for _ in range(rounds):
     for name, size in sizes:
-        text = sentence if size == len(sentence) else (word * (size // len(word) + 1))[:size]
+        text = sentence if size == len(sentence) else prose(size)
         results.setdefault(name, []).append(measure(text))
 def median(name, i):
     return statistics.median(r[i] for r in results[name])

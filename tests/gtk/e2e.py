@@ -649,6 +649,34 @@ def memo_text(info):
     return by_id(info, "LTexto").queryText().getText(0, -1)
 
 
+def clipboard_text():
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          timeout=10).stdout.decode()
+
+
+def check_copy(memo, text, *select, deadline=DEADLINE):
+    """Selects in the focused memo with the keys given (after ctrl+Home), copies with ctrl+c and
+    checks that the clipboard holds the selected part of `text`, exactly; the selection is to
+    cross a line the memo wrapped."""
+    nothing = "nothing copied yet"
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=nothing.encode(), check=True)
+    wait_for("the clipboard to hold the driver's text", lambda: clipboard_text() == nothing)
+    memo_text = memo.queryText()
+    key("ctrl+Home")
+    wait_for("the caret at the start", lambda: memo_text.caretOffset == 0, deadline)
+    key(*select)
+    start, end = wait_for("a selection", lambda: (lambda s: s[1] > s[0] and s)(
+        memo_text.getSelection(0) if memo_text.getNSelections() else (0, 0)), deadline)
+    key("ctrl+c")
+    copied = wait_for("the copy", lambda: (lambda c: c != nothing and c)(clipboard_text()), deadline)
+    expect(f"the copy of {start}-{end}", copied, text[start:end])
+    first = memo_text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)[1]
+    last = memo_text.getCharacterExtents(end - 1, pyatspi.DESKTOP_COORDS)[1]
+    if first == last:
+        raise Failure(f"the selection {start}-{end} lies within one line")
+    key("ctrl+Home")
+
+
 def case_information(world):
     """The information window: header, description, modality, Esc only once the memo is left."""
     world.write_catalogue()
@@ -663,6 +691,9 @@ def case_information(world):
         expect(f"description by {how}", memo_text(info), RECORDS[1][2])
         expect("description background", colour_inside(by_id(info, "LTexto")), "#000000")
         wait_for("the memo focused", lambda: has_state(by_id(info, "LTexto"), pyatspi.STATE_FOCUSED))
+        if how == "button":
+            check_copy(by_id(info, "LTexto"), RECORDS[1][2], "shift+ctrl+End")
+            check_copy(by_id(info, "LTexto"), RECORDS[1][2], "shift+Down", "shift+End")
         # The main window takes no input meanwhile: its Install button does nothing.
         before = len(world.launches())
         click(by_id(main, "Button2"))
@@ -733,17 +764,40 @@ LONG_DESCRIPTION = 5 * 1024 * 1024
 # Well below what laying the text out as one paragraph takes; bench/gtk/description.sh prints the
 # resident memory for descriptions up to this size.
 LONG_DESCRIPTION_KIB = 250 * 1024
+LONGEST_EXACT = 64 * 1024  # bytes of UTF-8: the longest description the memo holds as it is
+
+
+def prose(size):
+    """Words of many lengths, capitals, commas and full stops, as a fixed pseudo-random sequence
+    picks them."""
+    words = ("el programa muestra fotos y dibujos en los formatos comunes con una descripcion mas "
+             "larga que el ancho de la ventana instala todos sus ficheros a herramientas del "
+             "disco para configurar su equipo sin esfuerzo").split()
+    out, x, capital = [], 12345, True
+    while sum(map(len, out)) < size:
+        x = (x * 1103515245 + 12345) % 2**32
+        word = words[(x >> 16) % len(words)]
+        out.append(word.capitalize() if capital else word)
+        x = (x * 1103515245 + 12345) % 2**32
+        r = (x >> 16) % 100
+        capital = r < 8
+        out.append(". " if capital else ", " if r < 15 else " ")
+    return "".join(out)[:size]
 
 
 def case_long_description(world):
-    """A description of 5 MB on one line: the window shows all its words, and memory stays a
-    small multiple of its size. One without spaces, of two-byte characters, is shown whole too."""
-    descriptions = {"Visor": ("palabra " * (LONG_DESCRIPTION // 8))[:-1],
-                    "Sin espacios": "añadido" * (LONG_DESCRIPTION // 50)}
-    world.write_catalogue(records=[(name, "v.sh", text) for name, text in descriptions.items()])
+    """Descriptions on one line up to the longest the memo holds as they are: their text and a
+    copy of a part are exactly the catalogue's. Of 5 MB: the window shows all their words, and
+    memory stays a small multiple of their size. Those without spaces are of two-byte characters."""
+    descriptions = {"Exacta": (prose(LONGEST_EXACT), True),
+                    "Exacta sin espacios": ("añadido" * (LONGEST_EXACT // 8), True),
+                    "Visor": (("palabra " * (LONG_DESCRIPTION // 8))[:-1], False),
+                    "Sin espacios": ("añadido" * (LONG_DESCRIPTION // 50), False)}
+    world.write_catalogue(records=[(name, "v.sh", text)
+                                   for name, (text, _) in descriptions.items()])
     program = Program(world.start())
     main = program.main()
-    for name, description in descriptions.items():
+    for name, (description, exact) in descriptions.items():
         print(f"-- {name}", flush=True)
         select(main, name)
         key("alt+n")
@@ -751,12 +805,16 @@ def case_long_description(world):
                         lambda: next((w for w in program.windows() if w.name == "Información..."),
                                      None), deadline=120)
         memo = by_id(info, "LTexto").queryText()
-        # Shown in paragraphs: broken where spaces were, or between characters.
         shown = wait_for("the whole description",
                          lambda: memo.characterCount >= len(description) and memo, deadline=120)
         text = shown.getText(0, -1)
-        expect("the text", text.replace("\n", " " if " " in description else "") == description,
-               True)
+        if exact:
+            expect("the text, exactly", text == description, True)
+            check_copy(by_id(info, "LTexto"), description, "shift+Down", "shift+End")
+        else:
+            # Shown in paragraphs: broken where spaces were, or between characters.
+            expect("the text", text.replace("\n", " " if " " in description else "") == description,
+                   True)
         if name == "Visor":
             resident = resident_kib(program.process)
             print(f"resident with the window open: {resident} KiB", flush=True)

@@ -1,5 +1,6 @@
 // Memos: an editable multi-line text without scroll bars. The text view sits in a scrolled
-// window whose bars are hidden, so that it keeps its rectangle and still follows the caret.
+// window whose bars are hidden, so that it keeps its rectangle and still follows the caret. The
+// buffer holds the text exactly as given, up to a length no description reaches.
 #include <cstring>
 
 #include "Native.h"
@@ -24,16 +25,29 @@ NativeControl* CreateMemo(const ControlDesc& s) {
 
 namespace {
 
-// The longest paragraph a wrapping memo is given. GtkTextView lays out each paragraph whole, in
-// time and memory that grow with its length (a paragraph of 5 MB took 26 s and 573 MB, and the
-// window was frozen meanwhile), and it lays out only the paragraphs in view before it shows
-// them. A longer one is broken where a space is, or anywhere if it has none, so that the window
-// shows at once and lays out the rest while it answers. Where a break falls, a line ends a
-// little short of the edge.
+// GtkTextView lays out each paragraph whole, in time and memory that grow with its length, before
+// it shows any of it, and again after each change to it, each key typed; it lays out only the
+// paragraphs in view before it shows them. A text up to this long is given as it is: a paragraph
+// of it is laid out in about the time of a key press (bench/gtk/description.sh prints the times).
+constexpr std::size_t kLongestExact = 64 * 1024;
+// A longer text is given in paragraphs of at most this length, broken where a space is, or
+// anywhere if it has none, so that the window shows at once and lays out the rest while it
+// answers. Where a break falls, a line ends a little short of the edge, and the buffer holds a
+// line feed the text does not.
 constexpr std::size_t kLongestParagraph = 8 * 1024;
-// Without a space, Pango breaks a paragraph between characters in time that grows faster than its
-// length (8 KB: about a third of a second): such a stretch is broken sooner.
+// Without a space, Pango tries to break a paragraph between words before it breaks it between
+// characters, in time that grows with the square of its length. Such a stretch is broken sooner
+// in a longer text; a text given as it is that holds one is wrapped between characters.
 constexpr std::size_t kLongestWord = 1024;
+
+bool HasLongWord(const std::string& text) {
+  std::size_t run = 0;
+  for (char ch : text) {
+    run = ch == ' ' || ch == '\t' || ch == '\n' ? 0 : run + 1;
+    if (run > kLongestWord) return true;
+  }
+  return false;
+}
 
 std::string InParagraphs(const std::string& text) {
   std::string out;
@@ -69,7 +83,13 @@ std::string InParagraphs(const std::string& text) {
 void SetMemoText(NativeControl* c, const std::string& text) {
   GtkTextView* view = GTK_TEXT_VIEW(c->inner);
   GtkTextBuffer* b = gtk_text_view_get_buffer(view);
-  if (gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE && text.size() > kLongestParagraph)
+  const bool wraps = gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE;
+  if (wraps) {
+    const bool exact = text.size() <= kLongestExact;
+    gtk_text_view_set_wrap_mode(view,
+                                exact && HasLongWord(text) ? GTK_WRAP_CHAR : GTK_WRAP_WORD_CHAR);
+  }
+  if (wraps && text.size() > kLongestExact)
     gtk_text_buffer_set_text(b, InParagraphs(text).c_str(), -1);
   else
     gtk_text_buffer_set_text(b, text.c_str(), -1);
