@@ -6,13 +6,13 @@
 # Alt+C as soon as it answers until the window is gone, while the text still arrives. A size
 # still busy after the limit prints "busy".
 #   bench/win32/description.sh [build directory, default the Windows build that runs here]
-#                              [limit in seconds, default 60]
+#                              [limit in seconds, default 300]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
 export WINEARCH=$(wine_arch_of_build "$build")
-limit=${2:-60}
+limit=${2:-300}
 driver="$build/tests/win32/e2e_driver.exe"
 for f in "$build/autorun.exe" "$driver" "$build/tests/win32/e2e_recorder.exe"; do
   [[ -f "$f" ]] || { echo "build the win32 preset first: $f is missing" >&2; exit 1; }

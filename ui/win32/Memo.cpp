@@ -222,7 +222,7 @@ LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, D
   auto* memo = reinterpret_cast<NativeMemo*>(ref);
   switch (msg) {
     case WM_SIZE:
-      if (LOWORD(lp) != memo->width &&
+      if (LOWORD(lp) != memo->width && (GetWindowLongW(h, GWL_STYLE) & ES_AUTOHSCROLL) == 0 &&
           static_cast<std::size_t>(GetWindowTextLengthW(h)) + memo->incoming.size() > kPiece) {
         Rewrap(memo, wp, lp);
         return 0;
