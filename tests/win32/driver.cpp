@@ -1113,8 +1113,9 @@ void DescriptionTimes(Program& p) {
 constexpr std::size_t kLongDescription = 1 << 20;
 
 // A description of a mebibyte, one line of words: the window opens and the program answers again
-// (within a deadline meant only to catch a hang), the text is whole and wraps, its end is
-// reachable, and its lines are broken again when the window narrows.
+// (within a deadline meant only to catch a hang), the memo holds the text exactly and wraps it,
+// a copy of a part is exact, its end is reachable, and its lines are wrapped again when the
+// window narrows.
 void LongDescriptionShown(Program& p) {
   constexpr DWORD kHang = 60000;
   Foreground(p.main);
