@@ -172,24 +172,8 @@ void GiveText(NativeMemo* memo, std::wstring text) {
   GetClientRect(h, &rc);
   memo->width = rc.right;
   const std::size_t first = PieceEnd(text, 0);
-  if (first == text.size()) {
-    SetWindowTextW(h, text.c_str());
-    return;
-  }
-  // The control would grow its buffer by each piece, copying all it holds each time: it gets
-  // one for the whole text at once, holding the first piece.
-  HLOCAL buffer = LocalAlloc(LMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  if (auto* p = buffer != nullptr ? static_cast<wchar_t*>(LocalLock(buffer)) : nullptr) {
-    std::copy_n(text.data(), first, p);
-    p[first] = L'\0';
-    LocalUnlock(buffer);
-    auto* old = reinterpret_cast<HLOCAL>(SendMessageW(h, EM_GETHANDLE, 0, 0));
-    SendMessageW(h, EM_SETHANDLE, reinterpret_cast<WPARAM>(buffer), 0);
-    if (old != nullptr) LocalFree(old);
-  } else {
-    if (buffer != nullptr) LocalFree(buffer);
-    SetWindowTextW(h, text.substr(0, first).c_str());
-  }
+  SetWindowTextW(h, text.substr(0, first).c_str());
+  if (first == text.size()) return;
   memo->incoming = std::move(text);
   memo->given = first;
   SetTimer(h, kFeedTimer, USER_TIMER_MINIMUM, nullptr);
