@@ -661,17 +661,17 @@ def check_copy(memo, text, *select, deadline=DEADLINE):
     nothing = "nothing copied yet"
     subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=nothing.encode(), check=True)
     wait_for("the clipboard to hold the driver's text", lambda: clipboard_text() == nothing)
-    memo_text = memo.queryText()
+    accessible = memo.queryText()
     key("ctrl+Home")
-    wait_for("the caret at the start", lambda: memo_text.caretOffset == 0, deadline)
+    wait_for("the caret at the start", lambda: accessible.caretOffset == 0, deadline)
     key(*select)
     start, end = wait_for("a selection", lambda: (lambda s: s[1] > s[0] and s)(
-        memo_text.getSelection(0) if memo_text.getNSelections() else (0, 0)), deadline)
+        accessible.getSelection(0) if accessible.getNSelections() else (0, 0)), deadline)
     key("ctrl+c")
     copied = wait_for("the copy", lambda: (lambda c: c != nothing and c)(clipboard_text()), deadline)
     expect(f"the copy of {start}-{end}", copied, text[start:end])
-    first = memo_text.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)[1]
-    last = memo_text.getCharacterExtents(end - 1, pyatspi.DESKTOP_COORDS)[1]
+    first = accessible.getCharacterExtents(start, pyatspi.DESKTOP_COORDS)[1]
+    last = accessible.getCharacterExtents(end - 1, pyatspi.DESKTOP_COORDS)[1]
     if first == last:
         raise Failure(f"the selection {start}-{end} lies within one line")
     key("ctrl+Home")

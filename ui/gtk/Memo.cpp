@@ -28,7 +28,8 @@ namespace {
 // GtkTextView lays out each paragraph whole, in time and memory that grow with its length, before
 // it shows any of it, and again after each change to it, each key typed; it lays out only the
 // paragraphs in view before it shows them. A text up to this long is given as it is: a paragraph
-// of it is laid out in about the time of a key press (bench/gtk/description.sh prints the times).
+// of it is laid out again at each key in a fraction of a second (bench/gtk/description.sh prints
+// the time of Ctrl+End in one).
 constexpr std::size_t kLongestExact = 64 * 1024;
 // A longer text is given in paragraphs of at most this length, broken where a space is, or
 // anywhere if it has none, so that the window shows at once and lays out the rest while it
