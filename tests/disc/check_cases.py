@@ -104,7 +104,7 @@ CASES = {
          'info.txt:15: error: installer "Docs\\guia.html " (the line ends in a space) is not on the '
          'disc: Install on "Espacio" fails with the system\'s "not found" message; put the file '
          'there or correct the path [installer-missing]',
-         'info.txt:19: warning: installer "DOCS\\Guia.html" is spelt "Docs\\guia.html" on the '
+         'info.txt:19: error: installer "DOCS\\Guia.html" is spelt "Docs\\guia.html" on the '
          'disc: Windows finds it, a Linux mount does not; write the path as the disc spells it '
          '[installer-case]',
          'info.txt:23:1: warning: installer "C:\\setup.exe" names a drive: the menu puts the '
@@ -121,7 +121,7 @@ CASES = {
          'anything; put the installer on the disc [installer-outside]',
          'info.txt:35:5: warning: installer "Docs/guia.html" has "/" between folders: Windows\'s '
          'shell may refuse it; write "\\" between folders [installer-path]',
-         "info.txt: 6 errors, 4 warnings; the menu lists 9 programs"], 2, True),
+         "info.txt: 7 errors, 3 warnings; the menu lists 9 programs"], 2, True),
     "cut short after the name": (
         disc(catalogue(*GOOD, "----------", "Tercero")),
         ['info.txt:10: error: the file ends after the name "Tercero": the menu lists it, and '
@@ -214,10 +214,10 @@ CASES = {
     "a Windows-1252 path to a UTF-8 name": (
         disc(catalogue("T", "Música", "Música\\lista.html", "d", "FIN"),
              **{"Música/lista.html": b"<p>"}),
-        ['info.txt:3: warning: installer "Música\\lista.html" matches a name on the disc only '
+        ['info.txt:3: error: installer "Música\\lista.html" matches a name on the disc only '
          "in another encoding (the catalogue's Windows-1252, the disc's UTF-8): Windows finds it, "
          "a Linux mount does not; use ASCII letters in file names [installer-encoding]",
-         "info.txt: 0 errors, 1 warning; the menu lists 1 program"], 1, True),
+         "info.txt: 1 error, 0 warnings; the menu lists 1 program"], 2, True),
     "names the disc cannot keep for Windows": (
         disc(catalogue("T", "Pregunta", "Datos\\a?b.exe", "d", "-",
                        "Barra", "Datos\\k|l.exe", "d", "-",

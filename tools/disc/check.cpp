@@ -460,12 +460,12 @@ class Checker {
         caseDiffers |= Decode(step.rockRidge) != Decode(step.asked);
       }
       if (!caseDiffers) {
-        Report(line, 0, Severity::Warning, "installer-encoding", "installer ", Quoted{path},
+        Report(line, 0, Severity::Error, "installer-encoding", "installer ", Quoted{path},
                " matches a name on the disc only in another encoding (the catalogue's "
                "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
                "ASCII letters in file names");
       } else {
-        Report(line, 0, Severity::Warning, "installer-case", "installer ", Quoted{path},
+        Report(line, 0, Severity::Error, "installer-case", "installer ", Quoted{path},
                " is spelt ", Quoted{onDisc},
                " on the disc: Windows finds it, a Linux mount does not; write the path as the "
                "disc spells it");
