@@ -465,8 +465,8 @@ class Checker {
                "Windows-1252, the disc's UTF-8): Windows finds it, a Linux mount does not; use "
                "ASCII letters in file names");
       } else {
-        Report(line, 0, Severity::Error, "installer-case", "installer ", Quoted{path},
-               " is spelt ", Quoted{onDisc},
+        Report(line, 0, Severity::Error, "installer-case", "installer ", Quoted{path}, " is spelt ",
+               Quoted{onDisc},
                " on the disc: Windows finds it, a Linux mount does not; write the path as the "
                "disc spells it");
       }
@@ -522,7 +522,7 @@ class Checker {
   // encoding is there: say so, since the author sees the file.
   std::string OtherEncodingHint(const DiscTree::Found& onLinux) {
     const std::string_view missed = onLinux.missed;
-    if (missed.empty()) return "";
+    if (missed.empty() || missed.size() > kLongestName) return "";
     std::error_code ec;
     fs::path folder = folder_;
     for (const DiscTree::Found::Step& step : onLinux.steps) folder /= step.host;

@@ -129,7 +129,10 @@ DiscTree::Found DiscTree::Linux(const std::vector<std::string_view>& parts) {
       continue;
     }
     const Listing& listing = ListingOf(folders.back());
-    const auto it = listing.byRockRidge.find(std::string(parts[i]));
+    // A longer name is missed without being copied for the look-up.
+    const auto it = parts[i].size() > kLongestName
+                        ? listing.byRockRidge.end()
+                        : listing.byRockRidge.find(std::string(parts[i]));
     if (it == listing.byRockRidge.end()) {
       found.missed = parts[i];
       return found;
@@ -163,8 +166,9 @@ DiscTree::Found DiscTree::Windows(const std::vector<std::string_view>& parts) {
   fs::path folder;
   std::size_t jolietPath = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::u32string text = WindowsText(names[i]);
     found.missed = names[i];
+    if (names[i].size() > kLongestName) return found;
+    const std::u32string text = WindowsText(names[i]);
     if (!WindowsRefuses(text).empty()) return found;
     const Listing& listing = ListingOf(folder);
     const auto it = listing.byJoliet.find(Folded(text));

@@ -22,6 +22,9 @@ bool IsOwnName(const fs::path& name);
 // The name the disc's Joliet tree gives a file or folder whose Rock Ridge name is `linuxName`.
 std::u32string JolietName(std::string_view linuxName, bool folder);
 
+// No file system of either system holds a name of more bytes.
+inline constexpr std::size_t kLongestName = 255 * 4;
+
 // The longest path, in characters less its leading "/", that the disc's Joliet tree holds: a file
 // or folder whose path is longer is left out of it.
 inline constexpr std::size_t kJolietPathRoom = 120;
