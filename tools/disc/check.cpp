@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -521,34 +522,32 @@ class Checker {
   // Where a name of the path is missed on the disc but a name of the same text in another
   // encoding is there: say so, since the author sees the file.
   std::string OtherEncodingHint(const DiscTree::Found& onLinux) {
-    const std::string_view missed = onLinux.missed;
-    if (missed.empty() || missed.size() > kLongestName) return "";
-    std::error_code ec;
-    fs::path folder = folder_;
-    for (const DiscTree::Found::Step& step : onLinux.steps) folder /= step.host;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string onDisc = RockRidgeName(it->path().filename().native());
-      if (onDisc != missed && Decode(onDisc) == Decode(missed)) {
-        return " (the disc has " + Quote(DisplayName(it->path().filename())) +
-               ", the same text in another encoding, which neither system matches: use ASCII "
-               "letters in file names)";
-      }
-    }
-    return "";
+    const HostString other = tree_.SameTextOtherEncoding(onLinux);
+    if (other.empty()) return "";
+    return " (the disc has " + Quote(DisplayName(other)) +
+           ", the same text in another encoding, which neither system matches: use ASCII "
+           "letters in file names)";
   }
 
   // A program for Linux (ELF, a script) that the Linux menu cannot run.
   void CheckProgram(std::int64_t line, const fs::path& file) {
-    char head[4] = {};
-    std::ifstream(file, std::ios::binary).read(head, sizeof head);
-    const bool elf = std::memcmp(head,
-                                 "\x7F"
-                                 "ELF",
-                                 4) == 0;
-    const bool script = std::memcmp(head, "#!", 2) == 0;
-    const bool sh = file.extension() == ".sh";
-    if (!elf && !script && !sh) return;
-    if (!MayExecute(file)) {
+    const auto [known, added] = programs_.try_emplace(file);
+    ProgramKind& kind = known->second;
+    if (added) {
+      // Many records may share an installer: its first bytes are read once.
+      char head[4] = {};
+      std::ifstream(file, std::ios::binary).read(head, sizeof head);
+      kind.elf = std::memcmp(head,
+                             "\x7F"
+                             "ELF",
+                             4) == 0;
+      kind.script = std::memcmp(head, "#!", 2) == 0;
+      kind.sh = file.extension() == ".sh";
+      kind.mayExecute = MayExecute(file);
+    }
+    const bool script = kind.script, sh = kind.sh;
+    if (!kind.elf && !script && !sh) return;
+    if (!kind.mayExecute) {
       Report(line, 0, Severity::Warning, "installer-not-executable", "installer ",
              Quoted{DisplayName(file.filename())},
              " is a Linux program without leave to run: the Linux menu opens it with the "
@@ -562,8 +561,13 @@ class Checker {
     }
   }
 
+  struct ProgramKind {
+    bool elf = false, script = false, sh = false, mayExecute = false;
+  };
+
   fs::path folder_;
   DiscTree tree_;
+  std::map<fs::path, ProgramKind> programs_;  // installers found, by their file
   const std::function<void(const Finding&)>& report_;
   std::unordered_map<std::string, std::int64_t, NameHash, SameName> names_;  // the line of each
   std::string message_;

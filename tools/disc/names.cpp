@@ -177,12 +177,11 @@ DiscTree::Found DiscTree::Windows(const std::vector<std::string_view>& parts) {
     // The entry of that very name if there is one, else the first the folder lists.
     const std::vector<std::size_t>& candidates = it->second;
     const auto exact = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t e) {
-      return JolietName(listing.entries[e].rockRidge, listing.entries[e].kind == Kind::Folder) ==
-             text;
+      return listing.entries[e].joliet == text;
     });
     const Entry& entry = listing.entries[exact != candidates.end() ? *exact : candidates.front()];
     found.steps.push_back({names[i], entry.host, entry.rockRidge});
-    jolietPath += (i > 0 ? 1 : 0) + JolietName(entry.rockRidge, entry.kind == Kind::Folder).size();
+    jolietPath += (i > 0 ? 1 : 0) + entry.joliet.size();
     if (jolietPath > kJolietPathRoom) {
       found.jolietPath = jolietPath;
       return found;
@@ -199,6 +198,18 @@ DiscTree::Found DiscTree::Windows(const std::vector<std::string_view>& parts) {
   return found;
 }
 
+HostString DiscTree::SameTextOtherEncoding(const Found& onLinux) {
+  const std::string_view missed = onLinux.missed;
+  if (missed.empty() || missed.size() > kLongestName) return {};
+  fs::path folder;
+  for (const Found::Step& step : onLinux.steps) folder /= step.host;
+  const std::u32string text = Decode(missed);
+  for (const Entry& entry : ListingOf(folder).entries) {
+    if (entry.rockRidge != missed && Decode(entry.rockRidge) == text) return entry.host;
+  }
+  return {};
+}
+
 const DiscTree::Listing& DiscTree::ListingOf(const fs::path& folder) {
   const auto known = listings_.find(folder);
   if (known != listings_.end()) return known->second;
@@ -209,11 +220,12 @@ const DiscTree::Listing& DiscTree::ListingOf(const fs::path& folder) {
     const Kind kind = it->is_directory(kindError)      ? Kind::Folder
                       : it->is_regular_file(kindError) ? Kind::File
                                                        : Kind::Other;
-    Entry entry{it->path().filename().native(), "", kind};
+    Entry entry{it->path().filename().native(), "", U"", kind};
     entry.rockRidge = RockRidgeName(entry.host);
+    entry.joliet = JolietName(entry.rockRidge, kind == Kind::Folder);
     const std::size_t index = listing.entries.size();
     listing.byRockRidge.emplace(entry.rockRidge, index);
-    listing.byJoliet[Folded(JolietName(entry.rockRidge, kind == Kind::Folder))].push_back(index);
+    listing.byJoliet[Folded(entry.joliet)].push_back(index);
     listing.entries.push_back(std::move(entry));
   }
   return listing;

@@ -68,6 +68,9 @@ class DiscTree {
   // The file that the Linux menu opens for catalogue path `parts`: each name byte for byte, ".."
   // through the folder before it.
   Found Linux(const std::vector<std::string_view>& parts);
+  // Where a Linux look-up missed a name: the name in that folder that is the same text in another
+  // encoding (UTF-8 against Windows-1252), which neither menu takes for it; empty when none is.
+  HostString SameTextOtherEncoding(const Found& onLinux);
   // The file that the Windows menu opens: ".." taken lexically first, then each name read as
   // Windows-1252 and matched without letter case against the Joliet names.
   Found Windows(const std::vector<std::string_view>& parts);
@@ -76,6 +79,7 @@ class DiscTree {
   struct Entry {
     HostString host;
     std::string rockRidge;
+    std::u32string joliet;
     Kind kind;
   };
   struct Listing {
