@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Information window with a long description: one line of prose-like words of 10 KB, 64 KB
-# (the longest the memo holds as it is), 100 KB, 1 MB and 5 MB.
+# (the longest the memo lays out as one paragraph), 100 KB, 1 MB and 5 MB.
 #
 # For each size the Linux program starts on an X server of this script's own with a catalogue
 # holding that description; Alt+N opens the window and the script measures the time from the key

@@ -764,7 +764,10 @@ LONG_DESCRIPTION = 5 * 1024 * 1024
 # Well below what laying the text out as one paragraph takes; bench/gtk/description.sh prints the
 # resident memory for descriptions up to this size.
 LONG_DESCRIPTION_KIB = 250 * 1024
-LONGEST_EXACT = 64 * 1024  # bytes of UTF-8: the longest description the memo holds as it is
+# Bytes of UTF-8: the longest description the memo lays out as one paragraph. A longer one is laid
+# out in paragraphs of at most PARAGRAPH bytes, broken before a space in the second half of one.
+LONGEST_EXACT = 64 * 1024
+PARAGRAPH = 8 * 1024
 
 
 def prose(size):
@@ -773,31 +776,83 @@ def prose(size):
     words = ("el programa muestra fotos y dibujos en los formatos comunes con una descripcion mas "
              "larga que el ancho de la ventana instala todos sus ficheros a herramientas del "
              "disco para configurar su equipo sin esfuerzo").split()
-    out, x, capital = [], 12345, True
-    while sum(map(len, out)) < size:
+    out, length, x, capital = [], 0, 12345, True
+    while length < size:
         x = (x * 1103515245 + 12345) % 2**32
         word = words[(x >> 16) % len(words)]
-        out.append(word.capitalize() if capital else word)
         x = (x * 1103515245 + 12345) % 2**32
         r = (x >> 16) % 100
+        out += [word.capitalize() if capital else word, ". " if r < 8 else ", " if r < 15 else " "]
+        length += len(out[-2]) + len(out[-1])
         capital = r < 8
-        out.append(". " if capital else ", " if r < 15 else " ")
     return "".join(out)[:size]
 
 
+def check_paragraphs(memo, description):
+    """A description laid out in paragraphs: ranges across the breaks read back exactly, a copy of
+    a selection made with keys across one is exact, and typing and deleting at a break change the
+    text just where they act."""
+    accessible = memo.queryText()
+    size = len(description)
+    for start, end in [(PARAGRAPH // 2, 3 * PARAGRAPH), (size // 2 - 7, size // 2 + 2 * PARAGRAPH),
+                       (size - 2 * PARAGRAPH - 3, size)]:
+        expect(f"the text {start}-{end}", accessible.getText(start, end) == description[start:end],
+               True)
+    # The first break goes before the last space in the second half of the first paragraph.
+    at = description.rindex(" ", PARAGRAPH // 2, PARAGRAPH + 1)
+    expect("the characters around the first break",
+           "".join(chr(accessible.getCharacterAtOffset(i)) for i in range(at - 3, at + 3)),
+           description[at - 3:at + 3])
+    # From inside the first paragraph until well into the second, with the keyboard.
+    nothing = "nothing copied yet"
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=nothing.encode(), check=True)
+    wait_for("the clipboard to hold the driver's text", lambda: clipboard_text() == nothing)
+    accessible.setCaretOffset(PARAGRAPH // 2)
+    wait_for("the caret placed", lambda: accessible.caretOffset == PARAGRAPH // 2)
+
+    def selected_beyond_a_paragraph():
+        key("shift+Page_Down")
+        s = accessible.getSelection(0) if accessible.getNSelections() else (0, 0)
+        return s[1] > PARAGRAPH + 100 and s
+
+    start, end = wait_for("a selection across a break", selected_beyond_a_paragraph, 60)
+    expect("the selection's start", start, PARAGRAPH // 2)
+    key("ctrl+c")
+    copied = wait_for("the copy", lambda: (lambda c: c != nothing and c)(clipboard_text()))
+    expect(f"the copy of {start}-{end}", copied == description[start:end], True)
+    accessible.setCaretOffset(at)
+    wait_for("the caret at the break", lambda: accessible.caretOffset == at)
+
+    def around():
+        return accessible.getText(at - 50, at + 51)
+
+    key("x")
+    wait_for("x typed at the break",
+             lambda: around() == description[at - 50:at] + "x" + description[at:at + 50])
+    key("BackSpace")
+    wait_for("x taken back", lambda: around() == description[at - 50:at + 51])
+    key("BackSpace")
+    wait_for("the character before the break taken",
+             lambda: around() == description[at - 50:at - 1] + description[at:at + 52])
+    xdo("type", description[at - 1])
+    wait_for("the character typed again", lambda: around() == description[at - 50:at + 51])
+    expect("the whole text after the edits", accessible.getText(0, -1) == description, True)
+    expect("the character count after the edits", accessible.characterCount, size)
+
+
 def case_long_description(world):
-    """Descriptions on one line up to the longest the memo holds as they are: their text and a
-    copy of a part are exactly the catalogue's. Of 5 MB: the window shows all their words, and
-    memory stays a small multiple of their size. Those without spaces are of two-byte characters."""
-    descriptions = {"Exacta": (prose(LONGEST_EXACT), True),
-                    "Exacta sin espacios": ("añadido" * (LONGEST_EXACT // 8), True),
-                    "Visor": (("palabra " * (LONG_DESCRIPTION // 8))[:-1], False),
-                    "Sin espacios": ("añadido" * (LONG_DESCRIPTION // 50), False)}
-    world.write_catalogue(records=[(name, "v.sh", text)
-                                   for name, (text, _) in descriptions.items()])
+    """Descriptions on one line up to 5 MB: their text, read whole or in parts, and a copy of a
+    part are exactly the catalogue's. Of 5 MB: the window shows all their words, and memory stays a
+    small multiple of their size. Those without spaces are of two-byte characters."""
+    descriptions = {"Exacta": prose(LONGEST_EXACT),
+                    "Exacta sin espacios": "añadido" * (LONGEST_EXACT // 8),
+                    "Larga": prose(1024 * 1024),
+                    "Visor": ("palabra " * (LONG_DESCRIPTION // 8))[:-1],
+                    "Sin espacios": "añadido" * (LONG_DESCRIPTION // 50)}
+    world.write_catalogue(records=[(name, "v.sh", text) for name, text in descriptions.items()])
     program = Program(world.start())
     main = program.main()
-    for name, (description, exact) in descriptions.items():
+    for name, description in descriptions.items():
         print(f"-- {name}", flush=True)
         select(main, name)
         key("alt+n")
@@ -807,14 +862,12 @@ def case_long_description(world):
         memo = by_id(info, "LTexto").queryText()
         shown = wait_for("the whole description",
                          lambda: memo.characterCount >= len(description) and memo, deadline=120)
-        text = shown.getText(0, -1)
-        if exact:
-            expect("the text, exactly", text == description, True)
+        expect("the character count", shown.characterCount, len(description))
+        expect("the text, exactly", shown.getText(0, -1) == description, True)
+        if len(description) <= LONGEST_EXACT:
             check_copy(by_id(info, "LTexto"), description, "shift+Down", "shift+End")
-        else:
-            # Shown in paragraphs: broken where spaces were, or between characters.
-            expect("the text", text.replace("\n", " " if " " in description else "") == description,
-                   True)
+        elif name == "Larga":
+            check_paragraphs(by_id(info, "LTexto"), description)
         if name == "Visor":
             resident = resident_kib(program.process)
             print(f"resident with the window open: {resident} KiB", flush=True)
