@@ -820,6 +820,9 @@ def check_paragraphs(memo, description):
     key("ctrl+c")
     copied = wait_for("the copy", lambda: (lambda c: c != nothing and c)(clipboard_text()))
     expect(f"the copy of {start}-{end}", copied == description[start:end], True)
+    primary = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True,
+                             timeout=10).stdout.decode()
+    expect(f"the primary selection of {start}-{end}", primary == description[start:end], True)
     accessible.setCaretOffset(at)
     wait_for("the caret at the break", lambda: accessible.caretOffset == at)
 
