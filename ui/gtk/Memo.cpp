@@ -243,24 +243,35 @@ gboolean ScrollSubstringTo(AtkText* t, gint start, gint end, AtkScrollType type)
                                          type);
 }
 
+// Each of GTK's own functions is replaced only where GTK has one: a call to one that it lacks
+// stays unanswered, as it would without this class, rather than calling nothing.
+template <typename F>
+void Replace(F parent, F& slot, F ours) {
+  if (parent) slot = ours;
+}
+
 void MemoAccessibleText(AtkTextIface* iface) {
   parentText = static_cast<AtkTextIface*>(g_type_interface_peek_parent(iface));
-  iface->get_text = GetText;
-  iface->get_text_after_offset = TextAround<&AtkTextIface::get_text_after_offset>;
-  iface->get_text_at_offset = TextAround<&AtkTextIface::get_text_at_offset>;
-  iface->get_text_before_offset = TextAround<&AtkTextIface::get_text_before_offset>;
-  iface->get_character_at_offset = GetCharacterAtOffset;
-  iface->get_character_count = GetCharacterCount;
-  iface->get_caret_offset = GetCaretOffset;
-  iface->set_caret_offset = SetCaretOffset;
-  iface->get_offset_at_point = GetOffsetAtPoint;
-  iface->get_character_extents = GetCharacterExtents;
-  iface->get_selection = GetSelection;
-  iface->add_selection = AddSelection;
-  iface->set_selection = SetSelection;
-  iface->get_run_attributes = GetRunAttributes;
-  iface->scroll_substring_to = ScrollSubstringTo;
-  if (parentText->get_string_at_offset) iface->get_string_at_offset = StringAtOffset;
+  AtkTextIface& p = *parentText;
+  Replace(p.get_text, iface->get_text, GetText);
+  Replace(p.get_text_after_offset, iface->get_text_after_offset,
+          TextAround<&AtkTextIface::get_text_after_offset>);
+  Replace(p.get_text_at_offset, iface->get_text_at_offset,
+          TextAround<&AtkTextIface::get_text_at_offset>);
+  Replace(p.get_text_before_offset, iface->get_text_before_offset,
+          TextAround<&AtkTextIface::get_text_before_offset>);
+  Replace(p.get_character_at_offset, iface->get_character_at_offset, GetCharacterAtOffset);
+  Replace(p.get_character_count, iface->get_character_count, GetCharacterCount);
+  Replace(p.get_caret_offset, iface->get_caret_offset, GetCaretOffset);
+  Replace(p.set_caret_offset, iface->set_caret_offset, SetCaretOffset);
+  Replace(p.get_offset_at_point, iface->get_offset_at_point, GetOffsetAtPoint);
+  Replace(p.get_character_extents, iface->get_character_extents, GetCharacterExtents);
+  Replace(p.get_selection, iface->get_selection, GetSelection);
+  Replace(p.add_selection, iface->add_selection, AddSelection);
+  Replace(p.set_selection, iface->set_selection, SetSelection);
+  Replace(p.get_run_attributes, iface->get_run_attributes, GetRunAttributes);
+  Replace(p.scroll_substring_to, iface->scroll_substring_to, ScrollSubstringTo);
+  Replace(p.get_string_at_offset, iface->get_string_at_offset, StringAtOffset);
 }
 
 void InsertText(AtkEditableText* t, const gchar* text, gint length, gint* position) {
@@ -288,12 +299,13 @@ gboolean SetRunAttributes(AtkEditableText* t, AtkAttributeSet* set, gint start, 
 
 void MemoAccessibleEditable(AtkEditableTextIface* iface) {
   parentEditable = static_cast<AtkEditableTextIface*>(g_type_interface_peek_parent(iface));
-  iface->insert_text = InsertText;
-  iface->copy_text = OnRange<&AtkEditableTextIface::copy_text>;
-  iface->cut_text = OnRange<&AtkEditableTextIface::cut_text>;
-  iface->delete_text = OnRange<&AtkEditableTextIface::delete_text>;
-  iface->paste_text = PasteText;
-  iface->set_run_attributes = SetRunAttributes;
+  AtkEditableTextIface& p = *parentEditable;
+  Replace(p.insert_text, iface->insert_text, InsertText);
+  Replace(p.copy_text, iface->copy_text, OnRange<&AtkEditableTextIface::copy_text>);
+  Replace(p.cut_text, iface->cut_text, OnRange<&AtkEditableTextIface::cut_text>);
+  Replace(p.delete_text, iface->delete_text, OnRange<&AtkEditableTextIface::delete_text>);
+  Replace(p.paste_text, iface->paste_text, PasteText);
+  Replace(p.set_run_attributes, iface->set_run_attributes, SetRunAttributes);
 }
 
 // Announces where the caret and the selection are, in the text, when they have moved.
