@@ -177,6 +177,7 @@ class Checker {
     std::sort(problems.begin(), problems.end(),
               [](const LinkProblem& a, const LinkProblem& b) { return a.link < b.link; });
     for (const LinkProblem& p : problems) {
+      if (p.kind != LinkProblem::Kind::Broken) result_.refusedLinks.push_back(p);
       const std::string link = Quote(DisplayName(p.link), 255);
       const std::string target = Quote(DisplayName(p.target), 255);
       switch (p.kind) {

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tree.h"
 
 namespace disc {
 
@@ -27,6 +30,9 @@ struct CheckResult {
   std::int64_t warnings = 0;
   std::int64_t programs = 0;  // entries the menu's list shows
   std::string title;          // catalogue bytes; empty when there is none
+  // The links that leave the folder or make a loop: no disc may be made of it, whatever the
+  // options.
+  std::vector<LinkProblem> refusedLinks;
 };
 
 // The checker could not do its job: the catalogue exists but cannot be read.

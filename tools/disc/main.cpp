@@ -425,11 +425,10 @@ struct Temporary {
 };
 
 // Refuses what must never be made: a disc with files from outside FOLDER, or one that has no end.
-void RefuseLinkProblems(const fs::path& folder) {
+void RefuseLinkProblems(const CheckResult& checked) {
   std::string refused;
   std::size_t count = 0;
-  for (const LinkProblem& p : LinkProblems(folder)) {
-    if (p.kind == LinkProblem::Kind::Broken) continue;
+  for (const LinkProblem& p : checked.refusedLinks) {
     if (++count > 5) continue;
     refused += (refused.empty() ? "" : "; ") + DisplayName(p.link) + " -> " +
                DisplayName(p.target) +
@@ -458,7 +457,7 @@ std::optional<Making> Prepare(const Options& o, int& status) {
     status = kErrors;
     return std::nullopt;
   }
-  RefuseLinkProblems(*o.folder);
+  RefuseLinkProblems(*checked);
   Making m;
   m.label = DiscLabel(checked->title);
   m.out = OutPath(*o.out);
