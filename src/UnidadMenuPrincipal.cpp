@@ -1,10 +1,12 @@
 #include "UnidadMenuPrincipal.h"
 
 #include <memory>
+#include <string>
 
 #include "Design.h"
 #include "Recursos.h"
 #include "UnidadInformacion.h"
+#include "WebPlace.h"
 
 using namespace ui;
 using namespace UnidadCatalogo;
@@ -16,6 +18,19 @@ namespace {
 #ifndef AUTORUN_WEB
 #define AUTORUN_WEB "https://www.mirvane.example/"
 #endif
+static_assert(sizeof(AUTORUN_WEB) <= kWebAddressRoom, "AUTORUN_WEB is longer than its place");
+
+// autorun-disc writes a disc author's address over this place in the disc's copy of the program.
+// Volatile, so that the compiler neither folds the address into the code that reads it nor merges
+// it with another constant: the bytes read at run time are the ones in the file.
+const volatile WebPlace kLugarWeb = {AUTORUN_WEB_MARKER, AUTORUN_WEB};
+
+std::string DireccionWeb() {
+  std::string direccion;
+  for (std::size_t i = 0; i < kWebAddressRoom && kLugarWeb.address[i] != '\0'; ++i)
+    direccion += kLugarWeb.address[i];
+  return direccion;
+}
 
 const FontDesc kFuenteFormulario{
     .name = "MS Sans Serif", .height = 11, .bold = false, .color = clWindowText};
@@ -26,6 +41,7 @@ using F = TFrmPrincipal;
 using D = TControlDesign;
 
 const TFormDesign& Diseno() {
+  static const std::string web = DireccionWeb();
   static const TFormDesign d{
       .name = "FrmPrincipal",
       .caption = "Título del CD",
@@ -86,7 +102,7 @@ const TFormDesign& Diseno() {
                 .name = "LWEB",
                 .parent = "Panel1",
                 .bounds = {302 - 118, 5, 118, 13},
-                .caption = AUTORUN_WEB,
+                .caption = web.c_str(),
                 .font = &kFuenteWeb,
                 .alignment = TAlignment::taRightJustify,
                 .autoSize = true,

@@ -46,6 +46,7 @@ TForm* TControl::Form() const {
 
 void TControl::SetCaption(std::string caption) {
   caption_ = Kind() == ControlKind::Memo ? std::move(caption) : text::ShownLine(std::move(caption));
+  CaptionChanged();
   if (handle_ == nullptr) return;
   const text::MarkedCaption shown = ShownCaption();
   platform::SetText(handle_, shown.text, shown.mnemonic);
@@ -156,14 +157,8 @@ void TLabel::CreateHandle() {
   AdjustSize();
 }
 
-void TLabel::AdjustSize() {
-  if (!AutoSize || handle_ == nullptr) return;
-  const Size need = platform::MeasureText(handle_, Caption());
-  Rect r = Bounds;
-  if (Alignment == TAlignment::taRightJustify) r.left = r.left + r.width - need.cx;
-  r.width = need.cx;
-  r.height = need.cy;
-  SetBounds(r);
+text::MarkedCaption TLabel::ShownCaption() const {
+  return {cut_ ? shown_ : Caption(), -1};
 }
 
 namespace detail {

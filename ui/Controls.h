@@ -98,6 +98,8 @@ class TControl : public TComponent, public EventSink {
 
  protected:
   virtual ControlDesc NativeDesc() const;
+  // After the caption has changed, before the native control is given it.
+  virtual void CaptionChanged() {}
   // The native window could not be made: reported once through the general error report, with
   // the system's reason; the control goes on without one.
   void CreationFailed();
@@ -160,14 +162,35 @@ class TLabel : public TControl {
   ControlKind Kind() const override { return ControlKind::Label; }
   void Apply(const TControlDesign& design, TForm* form) override;
   TAlignment Alignment = TAlignment::taLeftJustify;
-  // An auto-sized label takes its text's size; a right-justified one keeps its right edge.
+  // An auto-sized label takes its text's size at its design place; a right-justified one keeps
+  // its design right edge. It never runs into what stands to its left on its row: where it would,
+  // it moves right as far as its parent has room, and beyond that it shows its text cut with "…"
+  // (Caption() stays whole). Placed again whenever its parent's layout is (Layout.cpp).
   bool AutoSize = false;
   void CreateHandle() override;
   void AdjustSize();
+  // The size the whole caption needs in the label's font; nothing before the native label exists.
+  Size TextSize();
+  text::MarkedCaption ShownCaption() const override;
   void OnNativeClick() override { Click(); }
 
  protected:
   ControlDesc NativeDesc() const override;
+  void CaptionChanged() override {
+    cut_ = false;
+    AdjustSize();
+  }
+
+ private:
+  int designLeft_ = 0, designRight_ = 0;  // the design's place, platform units
+  std::string measuredText_;
+  Size measured_;
+  bool measuredOnce_ = false;
+  // The text shown where the caption is cut, and the room it was cut for.
+  bool cut_ = false;
+  std::string shown_;
+  int shownWidth_ = 0;
+  int cutRoom_ = -1;
 };
 
 namespace detail {

@@ -101,6 +101,8 @@ void TLabel::Apply(const TControlDesign& d, TForm* form) {
   TControl::Apply(d, form);
   Alignment = d.alignment;
   AutoSize = d.autoSize;
+  designLeft_ = detail::Scaled(d.bounds.left);
+  designRight_ = detail::Scaled(d.bounds.left + d.bounds.width);
 }
 
 void TListBox::Apply(const TControlDesign& d, TForm* form) {

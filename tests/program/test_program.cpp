@@ -332,6 +332,83 @@ TEST_F(Program, WebLabelShowsAndOpensTheConfiguredAddress) {
   EXPECT_EQ(h::Launches()[0].owner, "FrmPrincipal");
 }
 
+// The web address beside "Mirvane AutoRun v. 1.1.2.20" on the in-memory screen, whose characters
+// are all `glyph` design pixels wide (a stand-in for the font) at a scale of design pixels.
+TEST_F(Program, TheWebAddressNeverRunsIntoTheVersionAndIsCutOnlyWhereThePanelEnds) {
+  Write(kTwo);
+  const std::string kLong =
+      "https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco-1";
+  ASSERT_EQ(kLong.size(), 86u);
+  struct Case {
+    const char* what;
+    double scale;
+    int glyph;
+    std::string address;  // empty: the menu's own
+    int left, width;      // where LWEB ends up, platform units
+    std::size_t shown;    // characters of the address shown before "…"; npos: all, uncut
+  };
+  const std::size_t whole = std::string::npos;
+  const Case cases[] = {
+      // Label1's box ends at 160, its text at 8 + 27 * glyph; the design's right edge is 302.
+      {"the example address fits its place", 1, 5, "", 302 - 140, 140, whole},
+      {"at 120 dpi", 1.25, 5, "", 378 - 175, 175, whole},
+      {"a wider font: clear of the version's text", 1, 7, "", 8 + 189 + 4, 196, whole},
+      {"a longer address takes the room to its right", 1, 5, kLong.substr(0, 38), 160, 190, whole},
+      {"one longer than the panel is cut at its edge", 1, 5, kLong, 160, 57 * 5, 56},
+      {"at 200 dpi", 2, 5, kLong, 320, 57 * 10, 56},
+      {"a wide font at 120 dpi", 1.25, 7, kLong, 10 + 236 + 5, 306, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string address = c.address.empty() ? AUTORUN_WEB : c.address;
+    h::Reset(Folder() + "autorun");
+    h::SetScreen(c.scale, c.glyph);
+    h::Script({
+        h::Check([&] {
+          if (!c.address.empty()) FrmPrincipal->LWEB->SetCaption(address);
+          const ui::Rect web = h::Bounds("LWEB"), version = h::Bounds("Label1");
+          EXPECT_EQ(web.left, c.left);
+          EXPECT_EQ(web.width, c.width);
+          EXPECT_GE(web.left, version.left + version.width);
+          EXPECT_LE(web.left + web.width, h::Bounds("Panel1").width);
+          EXPECT_EQ(h::Text("LWEB"),
+                    c.shown == whole ? address : address.substr(0, c.shown) + "\u2026");
+          EXPECT_EQ(FrmPrincipal->LWEB->Caption(), address);
+        }),
+        h::Click("LWEB"),
+    });
+    EjecutarAutoRun();
+    ASSERT_EQ(h::Launches().size(), 1u);
+    EXPECT_EQ(h::Launches()[0].file, ui::NativeFromUtf8(address)) << "the whole address opens";
+  }
+}
+
+TEST_F(Program, TheWebAddressIsCutAndShownWholeAgainAsItsPanelNarrowsAndWidens) {
+  Write(kTwo);
+  const std::string address = AUTORUN_WEB;
+  ASSERT_EQ(address.size(), 28u);
+  Run({
+      h::Drag("Splitter1", -200),  // the list's panel 252 wide: room up to 248
+      h::Check([&] {
+        const ui::Rect web = h::Bounds("LWEB");
+        EXPECT_EQ(web.left, 302 - 140);
+        EXPECT_EQ(h::Text("LWEB"), address.substr(0, 16) + "\u2026");
+        EXPECT_EQ(web.width, 17 * 5);
+      }),
+      h::Drag("Splitter1", -180),  // 30 wide at the splitter's minimum: no room at all
+      h::Check([] {
+        EXPECT_EQ(h::Text("LWEB"), "");
+        EXPECT_EQ(h::Bounds("LWEB").width, 0);
+      }),
+      h::Drag("Splitter1", 380),
+      h::Check([&] {
+        const ui::Rect web = h::Bounds("LWEB");
+        EXPECT_EQ(h::Text("LWEB"), address);
+        EXPECT_EQ(web.left + web.width, 302);
+      }),
+  });
+}
+
 TEST_F(Program, AReadFailureWhileLoadingIsReportedAndTheWindowOpensWithWhatWasRead) {
   Write("Software 2004\nZeta\nz.exe\nZ.\n-\nAlfa\na.exe\nA.\nFIN\n");
   const fixture::FailingCatalogue failing(40);  // ends inside "a.exe"

@@ -5,6 +5,7 @@
 // byte order; an entry equal to existing ones goes after them.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
@@ -96,7 +97,7 @@ void Initialize() {}
 void SetApplicationTitle(const std::string&) {}
 void SetApplicationIcon(const std::vector<IconImage>&) {}
 double DesignScale() {
-  return 1.0;
+  return S().scale;
 }
 
 namespace {
@@ -168,7 +169,8 @@ void SetText(Handle h, const std::string& text, int mnemonic) {
 Size MeasureText(Handle, const std::string& text) {
   int chars = 0;
   for (unsigned char ch : text) chars += (ch & 0xC0) != 0x80;
-  return {6 * chars, 13};
+  return {static_cast<int>(std::lround(S().glyphWidth * S().scale * chars)),
+          static_cast<int>(std::lround(13 * S().scale))};
 }
 
 void ShowForm(Handle form) {

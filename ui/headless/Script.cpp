@@ -26,6 +26,11 @@ void Reset(const NativeString& executablePath) {
   S().exePath = executablePath;
 }
 
+void SetScreen(double scale, int glyphWidth) {
+  S().scale = scale;
+  S().glyphWidth = glyphWidth;
+}
+
 void FailCreation(const std::string& name, SystemError error) {
   S().failingName = name;
   S().failure = std::move(error);

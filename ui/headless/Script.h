@@ -20,6 +20,10 @@ using Action = std::function<void()>;
 void Reset(const NativeString& executablePath);
 void Script(std::vector<Action> actions);
 
+// The screen the next windows are made for: design pixels to platform units, and the width of
+// every character in design pixels, which stands for the font (5 until Reset changes it back).
+void SetScreen(double scale, int glyphWidth);
+
 // The next window or control created with this design name cannot be created: the system
 // reports this error.
 void FailCreation(const std::string& name, SystemError error);

@@ -48,6 +48,8 @@ struct State {
   std::string failingEntry;
   SystemError failure;
   SystemError lastError;
+  double scale = 1.0;  // DesignScale()
+  int glyphWidth = 5;  // design pixels per character, about MS Sans Serif's at 8 points
 };
 
 State& S();
