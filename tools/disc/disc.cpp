@@ -11,6 +11,7 @@
 #include "Utf8.h"
 #include "autorun_sh.h"
 #include "text.h"
+#include "web.h"
 
 namespace disc {
 namespace {
@@ -250,8 +251,8 @@ void CopyFile(const fs::path& from, const fs::path& to) {
 }
 
 void WriteOwnFiles(const fs::path& into, const Programs& programs) {
-  CopyFile(programs.win32, into / "autorun.exe");
-  CopyFile(programs.gtk, into / "autorun");
+  CopyMenu(programs.win32, into / "autorun.exe", programs.web);
+  CopyMenu(programs.gtk, into / "autorun", programs.web);
   MakeExecutable(into / "autorun");
   WriteFile(into / "autorun.sh", kAutorunSh);
   MakeExecutable(into / "autorun.sh");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,12 @@
 
 namespace disc {
 
-// The two menu programs that go on a disc.
+// The two menu programs that go on a disc, and the web address they show there.
 struct Programs {
   fs::path win32;  // autorun.exe
   fs::path gtk;    // the GTK program, "autorun" on the disc
+  std::optional<std::string>
+      web;  // the author's (web.h); none: each keeps the one it was built with
 };
 
 // What the disc is called on each system, from the catalogue's title (catalogue bytes), each

@@ -17,6 +17,7 @@
 #include "platform.h"
 #include "text.h"
 #include "tree.h"
+#include "web.h"
 
 namespace disc {
 namespace {
@@ -50,6 +51,8 @@ const char kCheckUsage[] =
 const char kMakingOptions[] =
     "  --despite-errors        make it although the catalogue has errors (never with links that\n"
     "                          leave FOLDER or loop: nothing outside FOLDER goes on a disc)\n"
+    "  --web URL               the web address the menus show and open (http, https or mailto);\n"
+    "                          by default the one they were built with\n"
     "  --win32-program FILE    the Windows menu (autorun.exe); --linux-program FILE the Linux\n"
     "                          menu; by default those of build/win32 and build/linux beside the\n"
     "                          tool's own build folder\n"
@@ -57,7 +60,8 @@ const char kMakingOptions[] =
     "Windows and Linux.\n";
 
 const char kBuildUsage[] =
-    "usage: autorun-disc build FOLDER -o OUT [--replace] [--despite-errors] [PROGRAMS]\n"
+    "usage: autorun-disc build FOLDER -o OUT [--replace] [--despite-errors] [--web URL] "
+    "[PROGRAMS]\n"
     "\n"
     "Writes the disc's files into OUT: FOLDER's files, both menus, autorun.sh and autorun.inf,\n"
     "which is written last. A new OUT appears whole; an existing empty folder (the root of a\n"
@@ -66,7 +70,8 @@ const char kBuildUsage[] =
     "  --replace               empty OUT first when it is not empty\n";
 
 const char kIsoUsage[] =
-    "usage: autorun-disc iso FOLDER -o IMAGE.iso [--replace] [--despite-errors] [PROGRAMS]\n"
+    "usage: autorun-disc iso FOLDER -o IMAGE.iso [--replace] [--despite-errors] [--web URL]\n"
+    "       [PROGRAMS]\n"
     "\n"
     "Makes the disc's ISO image with xorriso straight from FOLDER: Joliet names for Windows,\n"
     "Rock Ridge for Linux, every file's date kept; no space needed beyond the image.\n"
@@ -74,9 +79,10 @@ const char kIsoUsage[] =
     "  --replace               overwrite IMAGE.iso when it exists\n";
 
 const char kPreviewUsage[] =
-    "usage: autorun-disc preview FOLDER [PROGRAMS]\n"
+    "usage: autorun-disc preview FOLDER [--web URL] [PROGRAMS]\n"
     "\n"
     "Opens this system's menu on FOLDER as the disc would show it; nothing is written there.\n"
+    "  --web URL               the web address the menu shows and opens, as --web of build\n"
     "  --win32-program FILE, --linux-program FILE   the menu to open (see autorun-disc help "
     "build)\n";
 
@@ -101,6 +107,7 @@ struct Options {
   std::string command;
   std::string show;  // text to print on standard output instead of running a command
   std::optional<fs::path> folder, out, win32Program, gtkProgram;
+  std::optional<std::string> web;
   bool json = false, despiteErrors = false, replace = false;
 };
 
@@ -311,6 +318,11 @@ Options Parse(const std::vector<HostString>& args) {
       flag(o.replace);
     } else if ((a == "-o" || a == "--out") && making) {
       o.out = value();
+    } else if (a == "--web" && o.command != "check") {
+      const std::string web = DisplayName(value());
+      if (const std::string problem = WebAddressProblem(web); !problem.empty())
+        throw UsageError{"--web " + Quote(web) + ": " + problem, o.command};
+      o.web = web;
     } else if (a == "--win32-program" && o.command != "check") {
       o.win32Program = value();
     } else if (a == "--linux-program" && o.command != "check") {
@@ -343,7 +355,7 @@ struct Failure {
 Programs FindPrograms(const Options& o, bool needWin32, bool needGtk) {
   const fs::path builds = OwnExecutable().parent_path().parent_path();
   Programs p{o.win32Program.value_or(builds / "win32" / "autorun.exe"),
-             o.gtkProgram.value_or(builds / "linux" / "autorun")};
+             o.gtkProgram.value_or(builds / "linux" / "autorun"), o.web};
   auto require = [](const fs::path& file, bool named, const char* what, const char* preset,
                     const char* option) {
     std::error_code ec;
@@ -475,6 +487,8 @@ std::optional<Making> Prepare(const Options& o, int& status) {
   m.name = DisplayName(target.filename());
   if (m.name.empty()) throw Failure{"cannot make the disc at " + DisplayName(*o.out)};
   m.programs = FindPrograms(o, true, true);
+  Say(WebAddressLine({{"the Windows menu", m.programs.win32}, {"the Linux menu", m.programs.gtk}},
+                     o.web));
   std::vector<std::string> notes;
   WalkDisc(
       folder,
@@ -717,7 +731,8 @@ int Preview(const Options& o) {
     fs::create_symlink(entry.path(), work.path / name);
 #endif
   }
-  fs::copy_file(program, work.path / programName);
+  Say(WebAddressLine({{"the menu", program}}, o.web));
+  CopyMenu(program, work.path / programName, o.web);
   MakeExecutable(work.path / programName);
   const RunResult run = Run({(work.path / programName).native()}, work.path);
   ThrowIfInterrupted();
