@@ -286,6 +286,137 @@ def case_preview(world, s):
     e2e.expect("the author's folder", snapshot(s.folder), before)
 
 
+# The place a menu program keeps for its web address (src/WebPlace.h): the marker, then the address
+# padded with NULs.
+WEB_MARKER = b"\x7f<AutoRun: the maker's web address follows>\x7f\0"
+WEB_ROOM = 512
+# An author's address, longer than the room the example's leaves beside the version.
+WEB = "https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco"
+
+
+def shown_address(program):
+    data = open(program, "rb").read()
+    at = data.find(WEB_MARKER)
+    if at < 0 or data.find(WEB_MARKER, at + 1) >= 0:
+        raise e2e.Failure(f"{program}: the place for the web address is not there once")
+    return data[at + len(WEB_MARKER):at + len(WEB_MARKER) + WEB_ROOM].split(b"\0")[0].decode()
+
+
+def extents(acc):
+    return acc.queryComponent().getExtents(e2e.pyatspi.DESKTOP_COORDS)
+
+
+def check_web_label(main, address, what):
+    """LWEB shows the address, or its start cut with "…", clear of the version's label and
+    inside its panel; returns the accessible."""
+    web, version, panel = (e2e.by_id(main, i) for i in ("LWEB", "Label1", "Panel1"))
+    shown = web.name
+    if not (shown == address or (shown.endswith("…") and address.startswith(shown[:-1]))):
+        raise e2e.Failure(f"{what}: LWEB shows {shown!r} for {address!r}")
+    w, v, p = extents(web), extents(version), extents(panel)
+    if w.x < v.x + v.width or w.x + w.width > p.x + p.width:
+        raise e2e.Failure(f"{what}: LWEB at {w.x}..{w.x + w.width}, the version at "
+                          f"{v.x}..{v.x + v.width}, the panel ends at {p.x + p.width}")
+    return web
+
+
+def case_web(world, s):
+    """--web: both menus of the disc show and open the author's address, the Linux one clear of
+    the version in any font; without it the disc keeps the menus' own, and says so."""
+    # A stand-in for the Windows menu with the place the real one keeps.
+    with open(s.win32, "wb") as f:
+        f.write(b"MZ stand-in" + WEB_MARKER + b"https://www.mirvane.example/".ljust(WEB_ROOM, b"\0"))
+    built_in = shown_address(s.autorun)
+    out_dir = os.path.join(s.tmp, "out")
+    status, _, err = run([s.tool, "build", s.folder, "-o", out_dir, "--web", WEB] + s.programs)
+    e2e.expect(f"build --web status ({err})", status, 0)
+    if f"autorun-disc: the menus show and open the web address {WEB}\n" not in err:
+        raise e2e.Failure(f"build does not say the address: {err!r}")
+    for menu in ("autorun", "autorun.exe"):
+        e2e.expect(f"the address in the disc's {menu}", shown_address(os.path.join(out_dir, menu)),
+                   WEB)
+    e2e.expect("the menu given to build", shown_address(s.autorun), built_in)
+    e2e.expect("the disc's menu is executable", os.stat(os.path.join(out_dir, "autorun")).st_mode
+               & 0o777, 0o755)
+    # The disc's own menu, in the system's font and in a wide one that every font asked for
+    # becomes (the version's text then reaches beyond its box): the address beside the version,
+    # cut where the panel ends and opened whole; the window made wider shows it whole.
+    wide = os.path.join(s.tmp, "fonts.conf")
+    with open(wide, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                '<include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n'
+                '<match target="pattern"><edit name="family" mode="prepend" binding="strong">'
+                '<string>DejaVu Sans Mono</string></edit></match>\n</fontconfig>\n')
+    for font, fonts in (("the system's font", {}), ("a wide font", {"FONTCONFIG_FILE": wide})):
+        process = subprocess.Popen([os.path.join(out_dir, "autorun")],
+                                   env=dict(world.env, **fonts), cwd=s.tmp)
+        world.processes.append(process)
+        program = e2e.Program(process)
+        main = program.main()
+        web = check_web_label(main, WEB, f"{font}")
+        before = len(world.launches())
+        e2e.click(web)
+        e2e.expect(f"opened in {font}",
+                   e2e.wait_for("the address opened", lambda: world.launches()[before:]), [WEB])
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                 "--name", "^CD/DVD: "],
+                                capture_output=True, text=True, check=True).stdout.split()[0]
+        e2e.xdo("windowsize", window, "1200", "450")
+        e2e.wait_for("the whole address in a wider window", lambda: e2e.by_id(main, "LWEB").name == WEB)
+        check_web_label(main, WEB, f"{font}, wider")
+        e2e.key("Escape")
+        e2e.expect("exit status", program.exited(), 0)
+    # Without --web the disc keeps the menus' own, and a note says which.
+    status, _, err = run([s.tool, "iso", s.folder, "-o", os.path.join(s.tmp, "d.iso")] + s.programs)
+    e2e.expect(f"iso status ({err})", status, 0)
+    if f"note: the menus show the web address they were built with, {built_in}; give the disc " \
+       "your own with --web URL" not in err:
+        raise e2e.Failure(f"iso does not say the address: {err!r}")
+    # iso maps patched copies into the image; the menus it was given stay as they are.
+    status, _, err = run([s.tool, "iso", s.folder, "-o", os.path.join(s.tmp, "w.iso"), "--web",
+                          "mailto:info@mirvane.example"] + s.programs)
+    e2e.expect(f"iso --web status ({err})", status, 0)
+    extracted = os.path.join(s.tmp, "extracted")
+    run(["xorriso", "-osirrox", "on", "-indev", os.path.join(s.tmp, "w.iso"), "-extract", "/",
+         extracted], check=True)
+    for menu in ("autorun", "autorun.exe"):
+        e2e.expect(f"the address in the image's {menu}",
+                   shown_address(os.path.join(extracted, menu)), "mailto:info@mirvane.example")
+    e2e.expect("the menu given to iso", shown_address(s.autorun), built_in)
+    # preview opens a patched copy and removes it.
+    temp = os.path.join(s.tmp, "temp")
+    os.makedirs(temp)
+    preview_web = "https://mirvane.example/vista"
+    process = subprocess.Popen([s.tool, "preview", s.folder, "--linux-program", s.autorun,
+                                "--web", preview_web], env=dict(world.env, TMPDIR=temp),
+                               stderr=subprocess.PIPE)
+    world.processes.append(process)
+
+    def child():
+        with open(f"/proc/{process.pid}/task/{process.pid}/children") as f:
+            pids = f.read().split()
+        return int(pids[0]) if pids else -1
+
+    program, _ = open_menu(world, process, child)
+    check_web_label(program.main(), preview_web, "preview")
+    e2e.key("Escape")
+    e2e.wait_for("the tool to end", lambda: process.poll() is not None)
+    err = process.stderr.read().decode()
+    e2e.expect(f"preview status ({err})", process.returncode, 0)
+    e2e.expect("preview says the address", err,
+               f"autorun-disc: the menu shows and opens the web address {preview_web}\n")
+    e2e.expect("temporary folders left", os.listdir(temp), [])
+    # A menu without the place is refused with --web, before anything is made.
+    with open(s.win32, "wb") as f:
+        f.write(b"MZ stand-in")
+    for command, out in [("build", os.path.join(s.tmp, "o2")), ("iso", os.path.join(s.tmp, "o2.iso"))]:
+        status, _, err = run([s.tool, command, s.folder, "-o", out, "--web", WEB] + s.programs)
+        e2e.expect(f"{command} --web with an old menu", status, 3)
+        if "the Windows menu" not in err or "no place for the web address" not in err:
+            raise e2e.Failure(f"{command}: {err!r}")
+        e2e.expect(f"{command} made nothing", os.path.exists(out), False)
+
+
 def case_stick(world, s):
     """An existing empty folder (a stick's root) is filled in place, autorun.inf last; a trailing
     slash names the folder itself; a folder that holds something is kept unless --replace."""
@@ -411,6 +542,12 @@ CLI = [
     ("-o without a value", ["build", "x", "-o"], 3, None, "-o needs a value"),
     ("two folders", ["check", "x", "y"], 3, None, "one FOLDER only"),
     ("a flag with a value", ["check", "x", "--json=yes"], 3, None, "--json takes no value"),
+    ("--web of a program", ["build", "x", "-o", "y", "--web", "/usr/bin/xterm"], 3, None,
+     '--web "/usr/bin/xterm": the address has no scheme'),
+    ("--web of a file", ["preview", "x", "--web=file:///etc/passwd"], 3, None,
+     "only http, https and mailto"),
+    ("--web for check", ["check", "x", "--web", "https://a.example/"], 3, None,
+     "unknown option"),
 ]
 
 
@@ -436,7 +573,7 @@ def case_cli(world, s):
 
 
 CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview, "stick": case_stick,
-         "interrupt": case_interrupt, "cli": case_cli}
+         "interrupt": case_interrupt, "cli": case_cli, "web": case_web}
 
 
 def main():
