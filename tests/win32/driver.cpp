@@ -409,7 +409,8 @@ struct Program {
         ms);
     return found;
   }
-  std::vector<std::wstring> Launches() const {
+  // What the recorder logged, one line a launch: the path it ran from, "|", its command line.
+  std::vector<std::wstring> LaunchLines() const {
     std::vector<std::wstring> lines;
     HANDLE f = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
@@ -421,10 +422,14 @@ struct Program {
     bytes.resize(n);
     std::size_t start = 0;
     for (std::size_t i; (i = bytes.find('\n', start)) != std::string::npos; start = i + 1) {
-      const std::wstring line = Wide(bytes.substr(start, i - start));
-      lines.push_back(line.substr(0, line.find(L'|')));  // the path it ran from
+      lines.push_back(Wide(bytes.substr(start, i - start)));
     }
     return lines;
+  }
+  std::vector<std::wstring> Launches() const {
+    std::vector<std::wstring> paths;
+    for (const std::wstring& line : LaunchLines()) paths.push_back(line.substr(0, line.find(L'|')));
+    return paths;
   }
   // Waits for the n-th launch and checks that it ran the expected installer.
   void CheckLaunch(std::size_t n, const std::wstring& installer, const std::string& how) {
@@ -1218,6 +1223,98 @@ void Screenshots(Program& p) {
   TerminateProcess(p.pi.hProcess, 0);
 }
 
+BOOL CALLBACK OnStatic(HWND h, LPARAM lp) {
+  if (Class(h) == L"Static") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+  return TRUE;
+}
+
+// The menu as autorun-disc puts it on a disc with --web, at 120 dpi (e2e.sh makes both): the web
+// address beside the version, clear of it, cut with "…" where its panel ends and opened whole;
+// in a wider window it shows whole.
+void WebAddress(Program& p) {
+  wchar_t buffer[2048] = {};
+  GetEnvironmentVariableW(L"AUTORUN_E2E_WEB", buffer, 2048);
+  const std::wstring address = buffer;
+  Check(!address.empty(), "the address the disc was made with is known");
+  HDC screen = GetDC(nullptr);
+  const double scale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+  ReleaseDC(nullptr, screen);
+  Check(scale == 1.25, "the screen has 120 dpi");
+  std::vector<HWND> statics;
+  EnumChildWindows(p.main, OnStatic, reinterpret_cast<LPARAM>(&statics));
+  HWND version = Child(p.main, L"Static", L"Mirvane AutoRun v. 1.1.2.20");
+  HWND web = nullptr;
+  for (HWND h : statics) {
+    if (h != version && Text(h).starts_with(address.substr(0, 20))) web = h;
+  }
+  Check(version != nullptr && web != nullptr, "shows the version and the author's address");
+  if (version == nullptr || web == nullptr) return;
+  const int font = static_cast<int>(11 * scale + 0.5);
+  auto checkPlace = [&](const std::string& what, bool cut) {
+    Foreground(p.main);
+    RedrawWindow(p.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::wstring shown = Text(web);
+    if (cut) {
+      Check(shown.size() > 20 && shown.back() == L'\u2026' &&
+                address.starts_with(shown.substr(0, shown.size() - 1)),
+            what + ": the address cut with an ellipsis: \"" + Utf8(shown) + "\"");
+    } else {
+      CheckEq(shown, address, what + ": the whole address");
+    }
+    const RECT v = ScreenRect(version), w = ScreenRect(web), panel = ScreenRect(GetParent(web));
+    // The version is drawn whole: nothing paints over its ink.
+    const int versionInk = DrawnWidth(Text(version), L"MS Sans Serif", font);
+    int got = 0;
+    WaitFor([&] { return (got = InkWidthOnScreen(version)) >= versionInk - 1; }, 3000);
+    Check(got >= versionInk - 1, what + ": the version drawn whole: " + std::to_string(got) +
+                                     " pixels of ink, " + std::to_string(versionInk) + " for it");
+    Check(w.left >= v.right && w.left >= v.left + versionInk,
+          what + ": the address begins at " + std::to_string(w.left) + ", right of the version (" +
+              std::to_string(v.left) + " + " + std::to_string(versionInk) + " of ink, box to " +
+              std::to_string(v.right) + ")");
+    Check(w.right <= panel.right, what + ": the address ends inside its panel");
+    const int webInk = DrawnWidth(shown, L"MS Sans Serif", font);
+    WaitFor([&] { return (got = InkWidthOnScreen(web)) >= webInk - 1; }, 3000);
+    Check(got >= webInk - 1 && got <= webInk + 1,
+          what + ": the address drawn whole: " + std::to_string(got) + " pixels of ink, " +
+              std::to_string(webInk) + " for its text");
+  };
+  checkPlace("at the design's size", true);
+  // A click opens the whole address with the shell: the recorder stands in for the browser.
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_CLASSES_ROOT, L"https\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
+                  nullptr, &key, nullptr);
+  std::wstring before(1024, L'\0');
+  DWORD bytes = static_cast<DWORD>(before.size() * sizeof(wchar_t));
+  const bool had = RegQueryValueExW(key, nullptr, nullptr, nullptr,
+                                    reinterpret_cast<BYTE*>(before.data()), &bytes) == 0;
+  before.resize(had ? wcsnlen(before.c_str(), before.size()) : 0);
+  const std::wstring command = L"\"" + p.dir + L"Alfa\\setup.exe\" \"%1\"";
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  Foreground(p.main);
+  Click(Centre(web));
+  WaitFor([&] { return !p.LaunchLines().empty(); });
+  const auto lines = p.LaunchLines();
+  Check(lines.size() == 1 && lines[0].find(L"\"" + address + L"\"") != std::wstring::npos,
+        "a click opens the whole address: " + (lines.empty() ? "nothing" : Utf8(lines[0])));
+  if (had) {
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(before.c_str()),
+                   static_cast<DWORD>((before.size() + 1) * sizeof(wchar_t)));
+  } else {
+    RegDeleteValueW(key, nullptr);
+  }
+  RegCloseKey(key);
+  // A window wide enough for it shows the whole address.
+  RECT r = ScreenRect(p.main);
+  SetWindowPos(p.main, nullptr, 0, 0, 1200, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+  WaitFor([&] { return Text(web) == address; }, 3000);
+  checkPlace("in a wider window", false);
+  Foreground(p.main);
+  Keys({VK_ESCAPE});
+  Check(p.Exited(), "Esc ends the program");
+}
+
 std::string Example() {
   return kCatalogue;
 }
@@ -1235,6 +1332,7 @@ const Scenario kScenarios[] = {
     {"special-catalogue", nullptr, SpecialCatalogue},
     {"modal-activation", Example, ModalActivation},
     {"huge-lines", HugeCatalogue, HugeLines},
+    {"web-address", Example, WebAddress},
     {"empty-catalogue",
      [] { return std::string("\r\nAlfa\r\nAlfa\\setup.exe\r\nLa primera.\r\nFIN\r\n"); },
      EmptyCatalogue},
