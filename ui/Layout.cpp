@@ -1,7 +1,6 @@
 // Alignment layout, the place of labels that size themselves, and the scaling of design pixels.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,8 @@ const char kEllipsis[] = "\u2026";
 
 // The longest start of `text` that, followed by "…", `measure` finds within `room`; "" when not
 // even "…" fits. Cut between characters of the UTF-8 text.
-std::string CutToFit(const std::string& text, int room,
-                     const std::function<int(const std::string&)>& measure) {
+template <class Measure>
+std::string CutToFit(const std::string& text, int room, const Measure& measure) {
   std::vector<std::size_t> ends;  // every place between two characters, the text's start included
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
