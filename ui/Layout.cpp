@@ -112,10 +112,11 @@ void TLabel::AdjustSize() {
       if (c == this || b.left >= designLeft_ || b.top >= Bounds.top + need.cy ||
           Bounds.top >= b.top + b.height)
         continue;
-      int reach = b.left + b.width + (dynamic_cast<TLabel*>(c) != nullptr ? 0 : gap);
-      if (auto* l = dynamic_cast<TLabel*>(c))
-        reach = std::max(reach, b.left + l->TextSize().cx + gap);
-      floor = std::max(floor, reach);
+      // A label's box leaves room after its text; where its text is wider, the gap follows that.
+      auto* l = dynamic_cast<TLabel*>(c);
+      floor =
+          std::max(floor, l != nullptr ? std::max(b.left + b.width, b.left + l->TextSize().cx + gap)
+                                       : b.left + b.width + gap);
     }
   }
   left = std::max(left, floor);
