@@ -291,7 +291,7 @@ def case_preview(world, s):
 WEB_MARKER = b"\x7f<AutoRun: the maker's web address follows>\x7f\0"
 WEB_ROOM = 512
 # An author's address, longer than the room the example's leaves beside the version.
-WEB = "https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco"
+WEB = "https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco&idioma=es"
 
 
 def shown_address(program):

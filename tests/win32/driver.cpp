@@ -319,10 +319,10 @@ int DrawnWidth(const std::wstring& text, const wchar_t* face, int height) {
   HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, face);
-  HWND label = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", text.c_str(),
-                               WS_POPUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
-                               GetSystemMetrics(SM_CYSCREEN) - 4 * height, 40 * height, 3 * height,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND label = CreateWindowExW(
+      WS_EX_TOPMOST, L"STATIC", text.c_str(), WS_POPUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
+      GetSystemMetrics(SM_CYSCREEN) - 4 * height, GetSystemMetrics(SM_CXSCREEN), 3 * height,
+      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ShowWindow(label, SW_SHOWNOACTIVATE);
   UpdateWindow(label);

@@ -49,7 +49,7 @@ menu=$3
 # The menu as autorun-disc puts it on a disc with the author's web address, longer than the
 # example's.
 if [[ "$1" == web-address ]]; then
-  export AUTORUN_E2E_WEB='https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco'
+  export AUTORUN_E2E_WEB='https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco&idioma=es'
   disc="$WINEPREFIX/drive_c/web-disc"
   rm -rf "$disc"
   mkdir -p "$disc/autor"

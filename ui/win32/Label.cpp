@@ -19,7 +19,8 @@ NativeControl* CreateLabel(HWND parent, const ControlDesc& desc) {
   // second line that is never seen; with SS_CENTERIMAGE they draw a single line. A label
   // sized to its text is drawn from its left edge: the layer has placed it, and its width
   // holds the glyphs' overhang too (see MeasureText).
-  const DWORD style = SS_NOTIFY | (desc.tabStop ? WS_TABSTOP : 0) |
+  // A label has no Alt letter: an "&" (in a web address's query, say) is shown as it is.
+  const DWORD style = SS_NOTIFY | SS_NOPREFIX | (desc.tabStop ? WS_TABSTOP : 0) |
                       (desc.autoSize                                  ? SS_LEFTNOWORDWRAP
                        : desc.alignment == TAlignment::taCenter       ? SS_CENTER | SS_CENTERIMAGE
                        : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT | SS_CENTERIMAGE
