@@ -415,6 +415,12 @@ def case_web(world, s):
         if "the Windows menu" not in err or "no place for the web address" not in err:
             raise e2e.Failure(f"{command}: {err!r}")
         e2e.expect(f"{command} made nothing", os.path.exists(out), False)
+    # Without --web such a menu goes on the disc as it is, and the note says what each shows.
+    status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "o3")] + s.programs)
+    e2e.expect(f"build with an old menu ({err})", status, 0)
+    if ("note: the Windows menu shows the web address it was built with, and the Linux menu "
+            f"shows {built_in}; give the disc your own with --web URL") not in err:
+        raise e2e.Failure(f"build with an old menu: {err!r}")
 
 
 def case_stick(world, s):
