@@ -2,6 +2,8 @@
 // the control a widget belongs to, and the names screen readers read.
 #include "Native.h"
 
+#include <gmodule.h>
+
 #include <unordered_set>
 
 namespace ui::gtk {
@@ -53,6 +55,20 @@ NativeControl* ControlOf(GtkWidget* widget) {
 }
 
 namespace {
+// atk_object_set_accessible_id came with ATK 2.34 (2019): called directly, it would end the menu
+// with a symbol lookup error at its first window on the older systems a disc meets, for a name
+// that only automation tools read.
+void SetAccessibleId(AtkObject* a, const char* id) {
+  using Setter = void (*)(AtkObject*, const gchar*);
+  static const Setter set = [] {
+    gpointer found = nullptr;
+    if (GModule* program = g_module_open(nullptr, G_MODULE_BIND_LAZY))
+      g_module_symbol(program, "atk_object_set_accessible_id", &found);
+    return reinterpret_cast<Setter>(found);
+  }();
+  if (set) set(a, id);
+}
+
 struct Naming {
   GtkWidget* widget;  // referenced until named
   std::string name;   // empty: leave the accessible's own name
@@ -72,7 +88,7 @@ gboolean ApplyNames(gpointer) {
     }
     AtkObject* a = gtk_widget_get_accessible(n.widget);
     if (!n.name.empty()) atk_object_set_name(a, n.name.c_str());
-    if (!n.id.empty()) atk_object_set_accessible_id(a, n.id.c_str());
+    if (!n.id.empty()) SetAccessibleId(a, n.id.c_str());
     g_object_unref(n.widget);
   }
   g_list_free(windows);
