@@ -13,6 +13,7 @@
 
 #include "check.h"
 #include "disc.h"
+#include "elf.h"
 #include "names.h"
 #include "platform.h"
 #include "text.h"
@@ -392,6 +393,13 @@ struct Making {
   std::uintmax_t bytes = 0;  // the files' sizes
 };
 
+// Which systems start the disc's Linux menu: one built on a newer system than the release's needs a
+// newer C library, and the loader's refusal is seen by no one when a desktop starts the disc.
+void SayLinuxMenuSystems(const fs::path& menu) {
+  std::error_code ec;
+  if (fs::is_regular_file(menu, ec)) Say("note: " + LinuxMenuSystems(menu.lexically_normal()));
+}
+
 void SayNotes(const std::vector<std::string>& notes) {
   for (const std::string& n : notes) Say("note: " + n);
 }
@@ -489,6 +497,7 @@ std::optional<Making> Prepare(const Options& o, int& status) {
   m.programs = FindPrograms(o, true, true);
   Say(WebAddressLine({{"the Windows menu", m.programs.win32}, {"the Linux menu", m.programs.gtk}},
                      o.web));
+  SayLinuxMenuSystems(m.programs.gtk);
   std::vector<std::string> notes;
   WalkDisc(
       folder,
@@ -757,6 +766,7 @@ int Main(const std::vector<HostString>& args) {
     if (o.command == "check") {
       if (o.json) return CheckAsJson(*o.folder);
       const std::optional<CheckResult> result = CheckAsText(*o.folder);
+      if (result) SayLinuxMenuSystems(FindPrograms(o, false, false).gtk);
       return result ? ExitStatus(*result) : kFailure;
     }
     if (o.command == "preview") return Preview(o);
