@@ -87,15 +87,12 @@ compat_build_root() {
   printf '%s\n' "$dir"
 }
 
-# The readers' roots the tests start the menu in: the oldest system it must start on and the
-# newest release. Prints "SUITE FOLDER" a line.
-compat_reader_roots() {
-  local suite dir packages
-  for suite in bullseye trixie; do
-    packages=COMPAT_READER_PACKAGES_$suite
-    dir=$(compat_debian_root "$suite" "$suite" "${!packages}") || return 1
-    printf '%s %s\n' "$suite" "$dir"
-  done
+# A reader's root the tests start the menu in, of Debian SUITE (bullseye, the oldest system the menu
+# must start on, or trixie); prints its folder.
+compat_reader_root() {
+  local packages=COMPAT_READER_PACKAGES_$1
+  [[ -n "${!packages:-}" ]] || { echo "no reader's root for Debian $1" >&2; return 1; }
+  compat_debian_root "$1" "$1" "${!packages}"
 }
 
 # Builds the Linux menu in the Debian 11 root, from this tree's sources as they are, and writes it
@@ -115,19 +112,23 @@ build_compat_menu() {
   local inside
   inside="$broot/srv/autorun-$(printf '%s' "$ROOT" | sha256sum | cut -c1-16)"
   mkdir -p "$inside"
-  compat_private_mounts sh -c '
-    set -e
-    mount --bind "$1" "$2"
-    mount -t proc proc "$3/proc"
-    chroot "$3" sh -c "
+  (
+    flock 9
+    compat_private_mounts sh -c '
       set -e
-      cd \"\$1\"
-      [ -f build/linux-compat/cmake/build.ninja ] ||
-        cmake -S . -B build/linux-compat/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-          -DAUTORUN_PLATFORM=gtk >/dev/null
-      cmake --build build/linux-compat/cmake --target autorun -j4
-      cp build/linux-compat/cmake/autorun build/linux-compat/autorun.new
-    " sh "${2#"$3"}"
-  ' sh "$ROOT" "$inside" "$broot" || return 1
-  mv "$out/autorun.new" "$out/autorun"
+      mount --bind "$1" "$2"
+      mount -t proc proc "$3/proc"
+      chroot "$3" sh -c "
+        set -e
+        cd \"\$1\"
+        [ -f build/linux-compat/cmake/build.ninja ] ||
+          cmake -S . -B build/linux-compat/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DAUTORUN_PLATFORM=gtk >/dev/null
+        cmake --build build/linux-compat/cmake --target autorun -j4
+      " sh "${2#"$3"}"
+    ' sh "$ROOT" "$inside" "$broot" || exit 1
+    # Replaced whole, never written over in place: a test may be running the one it replaces.
+    cp "$out/cmake/autorun" "$out/.autorun.new"
+    mv "$out/.autorun.new" "$out/autorun"
+  ) 9>"$out/.lock"
 }

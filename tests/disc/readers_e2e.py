@@ -1,0 +1,174 @@
+#!/usr/bin/python3
+"""The Linux menu that discs carry, started on the readers' systems: the example disc made with
+build/linux-compat/autorun (scripts/lib/compat.sh builds it in a Debian 11 root) and started in a
+root of Debian 11 or 13 as a desktop starts it, on this machine's X server, read through AT-SPI.
+
+    tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 readers_e2e.py \
+        --tool build/linux/autorun-disc RELEASE          (11 or 13)
+
+Exit status 77 (a skip) where this machine cannot make or enter the roots.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import traceback
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "gtk"))
+import e2e  # noqa: E402
+
+SKIP = 77
+SUITES = {"11": "bullseye", "13": "trixie"}
+COMPAT = os.path.join(SOURCE, "scripts", "lib", "compat.sh")
+EXAMPLE = os.path.join(SOURCE, "examples", "disc")
+
+
+def compat(command, *args):
+    """Runs a function of scripts/lib/compat.sh; its standard output."""
+    p = subprocess.run(["bash", "-c", f'source "$0" && {command} "$@"', COMPAT, *args],
+                       capture_output=True, text=True, timeout=1200)
+    if p.returncode != 0:
+        raise e2e.Failure(f"{command} {' '.join(args)} failed: {p.stderr.strip()}")
+    return p.stdout.strip()
+
+
+def catalogue(folder):
+    """The title and the names of the catalogue in `folder`."""
+    with open(os.path.join(folder, "info.txt"), "rb") as f:
+        lines = f.read().decode("cp1252").splitlines()
+    names = lines[1::4]
+    return lines[0], names[:next(i for i, s in enumerate(lines[4::4]) if s.upper() == "FIN") + 1]
+
+
+# Mounts what the root needs (the X server's sockets, /proc, the disc where a desktop mounts one,
+# read-only) in a mount namespace of the command's own, so that they go when it ends, however it
+# ends, and are never seen outside; then runs the rest of the arguments in the root, with the
+# environment a desktop session gives a program.
+IN_ROOT = r'''
+set -e
+root=$1 disc=$2 point=$3 a11y=$4
+shift 4
+mkdir -p "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+mount -t proc proc "$root/proc"
+mount --bind "$disc" "$root$point"
+mount -o remount,bind,ro "$root$point"
+# The accessibility bus's socket, at the path the session bus gives for it.
+mkdir -p "$root$a11y"
+mount --bind "$a11y" "$root$a11y"
+exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$@"
+'''
+
+
+def accessibility_folder():
+    """The folder of the accessibility bus's socket, which the session bus names."""
+    from gi.repository import Gio, GLib
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                            GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000).unpack()[0]
+    path = re.search(r"(?:^|;)unix:path=([^,;]+)", address)
+    if not path:
+        raise e2e.Failure(f"the accessibility bus is not at a socket path: {address}")
+    return os.path.dirname(path[1])
+
+
+def in_root(root, disc, point, *command, **popen):
+    return subprocess.Popen(["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+                             IN_ROOT, "sh", root, disc, point, A11Y[0], *command], **popen)
+
+
+A11Y = ["/nonexistent"]
+
+
+def run_case(release, tool):
+    suite = SUITES[release]
+    why = subprocess.run(["bash", "-c", 'source "$0" && compat_unavailable', COMPAT],
+                         capture_output=True, text=True).stdout.strip()
+    if why:
+        print(f"SKIP: {why}: the menu cannot be started on Debian {release} here")
+        return SKIP
+    compat("build_compat_menu")
+    menu = os.path.join(SOURCE, "build", "linux-compat", "autorun")
+    root = compat("compat_reader_root", suite)
+    tmp = tempfile.mkdtemp(prefix="autorun-readers-e2e-")
+    # Where a desktop mounts a disc; made in the shared root for this run only.
+    point = tempfile.mkdtemp(prefix="autorun-disc-", dir=os.path.join(root, "media"))
+    processes = []
+    try:
+        stand_in = os.path.join(tmp, "autorun.exe")
+        with open(stand_in, "wb") as f:
+            f.write(b"MZ stand-in")
+        disc = os.path.join(tmp, "disc")
+        p = subprocess.run([tool, "build", EXAMPLE, "-o", disc, "--win32-program", stand_in,
+                            "--linux-program", menu], capture_output=True, text=True)
+        e2e.expect(f"build status ({p.stderr})", p.returncode, 0)
+        # It says which systems start the menu: Debian 11's glibc (2.31) among them.
+        needs = re.search(r"the Linux menu \S+ needs glibc (\d+)\.(\d+)", p.stderr)
+        if not needs or (int(needs[1]), int(needs[2])) > (2, 31):
+            raise e2e.Failure(f"build does not say that Debian 11 starts the menu: {p.stderr}")
+        inside = point[len(root):]
+
+        # Every function the menu calls is in this system's libraries, those it calls only later
+        # (the information window, the shell's launch) too.
+        # The session bus starts the accessibility bus when asked where it is.
+        A11Y[0] = accessibility_folder()
+        check = in_root(root, disc, inside, "ldd", "-r", f"{inside}/autorun",
+                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        out, _ = check.communicate(timeout=60)
+        e2e.expect(f"ldd -r status ({out})", check.returncode, 0)
+        missing = [line for line in out.splitlines() if "undefined symbol" in line
+                   or "not found" in line]
+        e2e.expect("symbols and libraries not found", missing, [])
+
+        # Started as GNOME's handler starts a disc: /bin/sh autorun.sh, in the disc's root.
+        process = in_root(root, disc, inside, "/bin/sh", "-c", 'cd "$1" && exec /bin/sh autorun.sh',
+                          "sh", inside)
+        processes.append(process)
+        program = e2e.Program(process)
+        main = program.main()
+        title, names = catalogue(EXAMPLE)
+        e2e.expect("caption", main.name, "CD/DVD: " + title)
+        entries, selected = e2e.wait_for("the list", lambda: (lambda s: s if s[0] else None)(
+            e2e.list_state(main)))
+        e2e.expect("the list", sorted(entries), sorted(names))
+        e2e.expect("the selection", selected, [entries[0]])
+        print(f"Debian {release}: the main window {main.name!r} lists {entries}")
+        e2e.key("Escape")
+        e2e.expect("exit status", program.exited(), 0)
+        return 0
+    finally:
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        os.rmdir(point)
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("release", choices=sorted(SUITES))
+    args = parser.parse_args()
+    try:
+        return run_case(args.release, args.tool)
+    except e2e.Failure as f:
+        print(f"FAIL: {f}", file=sys.stderr)
+    except Exception:
+        traceback.print_exc()
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
