@@ -166,9 +166,10 @@ TEST(ReadElfNeeds, TellsOtherFilesAndDamageFromPrograms) {
   }
 }
 
+#ifndef _WIN32
 // This very test program, and what the system's own tool reads in it.
 TEST(ReadElfNeeds, ReadsARealProgramAsObjdumpDoes) {
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::FILE* p = popen(("objdump -T '" + self + "' 2>/dev/null").c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string listing;
@@ -190,6 +191,7 @@ TEST(ReadElfNeeds, ReadsARealProgramAsObjdumpDoes) {
   ASSERT_TRUE(needs.newestGlibc);
   EXPECT_EQ(VersionText(*needs.newestGlibc), VersionText(newest));
 }
+#endif
 
 TEST(SystemsSentence, NamesTheOldestReleasesThatStartTheMenu) {
   const std::pair<GlibcVersion, std::string> cases[] = {
