@@ -46,12 +46,15 @@ compat_debian_root() {
   mkdir -p "$AUTORUN_ROOTS"
   (
     flock 9
-    [[ -f "$dir/.autorun-root" ]] && exit 0
+    # A root made for another list of packages is made again.
+    [[ "$(cat "$dir/.autorun-root" 2>/dev/null)" == "$suite $packages" ]] && exit 0
     local work="$AUTORUN_ROOTS/.$name.making"
-    rm -rf "$work"
+    rm -rf --one-file-system "$work" "$dir"
     echo "==> making a Debian $suite root in $dir (once)" >&2
-    if ! debootstrap --variant=minbase --include="$packages" "$suite" "$work" \
-      "$AUTORUN_DEBIAN_MIRROR" >"$AUTORUN_ROOTS/.$name.log" 2>&1; then
+    # debootstrap mounts /proc and /sys in the root while it installs: in a namespace of its own
+    # those go with it, even when it is cut short.
+    if ! compat_private_mounts debootstrap --variant=minbase --include="$packages" "$suite" \
+      "$work" "$AUTORUN_DEBIAN_MIRROR" >"$AUTORUN_ROOTS/.$name.log" 2>&1; then
       echo "debootstrap $suite failed; its log: $AUTORUN_ROOTS/.$name.log" >&2
       exit 1
     fi
@@ -68,12 +71,13 @@ compat_build_root() {
   reader=$(compat_debian_root bullseye bullseye "$COMPAT_READER_PACKAGES_bullseye") || return 1
   (
     flock 9
-    [[ -f "$dir/.autorun-build-root" ]] && exit 0
+    [[ "$(cat "$dir/.autorun-build-root" 2>/dev/null)" == "${COMPAT_BUILD_PACKAGES[*]}" &&
+      -f "$dir/.autorun-root" ]] && cmp -s "$dir/.autorun-root" "$reader/.autorun-root" && exit 0
     local work="$AUTORUN_ROOTS/.bullseye-build.making"
-    rm -rf "$work"
+    rm -rf --one-file-system "$work" "$dir"
     echo "==> making the Debian 11 root that builds the menu in $dir (once)" >&2
     cp -a "$reader" "$work"
-    if ! DEBIAN_FRONTEND=noninteractive chroot "$work" sh -c \
+    if ! DEBIAN_FRONTEND=noninteractive compat_private_mounts chroot "$work" sh -c \
       'apt-get update -qq && apt-get install -y -qq --no-install-recommends "$@"' sh \
       "${COMPAT_BUILD_PACKAGES[@]}" >"$AUTORUN_ROOTS/.bullseye-build.log" 2>&1; then
       echo "installing the compiler in the Debian 11 root failed; its log:" \
@@ -81,7 +85,7 @@ compat_build_root() {
       exit 1
     fi
     chroot "$work" apt-get clean
-    touch "$work/.autorun-build-root"
+    printf '%s\n' "${COMPAT_BUILD_PACKAGES[*]}" >"$work/.autorun-build-root"
     mv "$work" "$dir"
   ) 9>"$AUTORUN_ROOTS/.bullseye-build.lock" || return 1
   printf '%s\n' "$dir"
