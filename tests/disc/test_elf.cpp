@@ -44,11 +44,7 @@ constexpr std::uint64_t kBase = 0x400000;
 std::string Make(const Image& image) {
   Writer w(image.wide, image.big);
   const std::size_t header = image.wide ? 64 : 52, ph = image.wide ? 56 : 32;
-  w.bytes = std::string(
-                "\x7f"
-                "ELF",
-                4) +
-            char(image.wide ? 2 : 1) + char(image.big ? 2 : 1) + char(1);
+  w.bytes = std::string("\177ELF") + char(image.wide ? 2 : 1) + char(image.big ? 2 : 1) + char(1);
   // The string table, then the needs, then the dynamic section.
   std::string strings(1, '\0');
   auto intern = [&](const std::string& s) {

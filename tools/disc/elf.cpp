@@ -101,17 +101,20 @@ constexpr int kMostEntries = 1 << 16;
 }  // namespace
 
 std::string VersionText(const GlibcVersion& v) {
-  std::string text = std::to_string(v.major) + "." + std::to_string(v.minor);
-  if (v.patch != 0) text += "." + std::to_string(v.patch);
+  // Appended piece by piece: "." + std::to_string() draws a false -Wrestrict from GCC 12.
+  std::string text = std::to_string(v.major);
+  text += '.';
+  text += std::to_string(v.minor);
+  if (v.patch != 0) {
+    text += '.';
+    text += std::to_string(v.patch);
+  }
   return text;
 }
 
 ElfNeeds ReadElfNeeds(std::string_view bytes) {
   ElfNeeds needs;
-  if (bytes.size() < 16 || bytes.substr(0, 4) !=
-                               "\x7f"
-                               "ELF")
-    return needs;
+  if (bytes.size() < 16 || bytes.substr(0, 4) != "\177ELF") return needs;
   needs.kind = ElfNeeds::Kind::Unreadable;
   const char elfClass = bytes[4], data = bytes[5];
   if ((elfClass != 1 && elfClass != 2) || (data != 1 && data != 2)) return needs;
@@ -166,8 +169,8 @@ ElfNeeds ReadElfNeeds(std::string_view bytes) {
   }
   if (!haveVerNeed || verNeedCount == 0) return needs;  // it names no versions
 
-  std::uint64_t strings = 0, stringsEnd = 0, need = 0, needEnd = 0;
-  if (!haveStrTab || !place(strTab, strings, stringsEnd) || !place(verNeed, need, needEnd)) {
+  std::uint64_t strings = 0, stringsEnd = 0, need = 0, segmentEnd = 0;
+  if (!haveStrTab || !place(strTab, strings, stringsEnd) || !place(verNeed, need, segmentEnd)) {
     needs.kind = ElfNeeds::Kind::Unreadable;
     return needs;
   }
