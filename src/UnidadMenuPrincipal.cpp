@@ -303,6 +303,7 @@ int EjecutarAutoRun() {
 #endif
   app.OutOfMemoryMessage = "Memoria insuficiente";
   app.CannotCreateMessage = "No se puede crear";
+  app.LinkActionName = "Abrir";
   app.CreateForm(FrmPrincipal);
   app.Run();
   FrmPrincipal = nullptr;

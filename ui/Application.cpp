@@ -25,6 +25,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   platform::Initialize();
+  detail::SchemeChanged();  // asked again of this platform
 }
 
 void TApplication::SetTitle(const std::string& title) {

@@ -31,6 +31,8 @@ class TApplication : public TComponent {
   // What the report of a window or list entry the system cannot make begins with; the control's
   // name and the system's error follow.
   std::string CannotCreateMessage = "Cannot create";
+  // What assistive tools call the action of a link (a label that opens something).
+  std::string LinkActionName = "Open";
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class F>

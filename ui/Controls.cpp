@@ -50,6 +50,50 @@ void TControl::SetCaption(std::string caption) {
   if (handle_ == nullptr) return;
   const text::MarkedCaption shown = ShownCaption();
   platform::SetText(handle_, shown.text, shown.mnemonic);
+  NameLabelled();
+}
+
+void TControl::NameLabelled() const {
+  TForm* f = Form();
+  if (f == nullptr) return;
+  for (TComponent* c : f->Components()) {
+    auto* control = dynamic_cast<TControl*>(c);
+    if (control != nullptr && control->LabelledBy == this && control->handle_ != nullptr)
+      platform::SetAccessibleName(control->handle_, ShownCaption().text);
+  }
+}
+
+TControl::Colors TControl::ShownColors() const {
+  Colors c{Color, Font.color};
+  if (!detail::HighContrast()) return c;
+  // The scheme's colours contrast with one another, and not with those a design fixes: a fixed
+  // text colour on a background that follows the scheme takes the scheme's own (a link's for a
+  // link), and so does a fixed background under it. A design's own pair of fixed colours (white on
+  // black) keeps its contrast, and stays.
+  const bool fixedText = !IsSystemColor(c.text) && c.text != clDefault;
+  const bool fixedBack = !IsSystemColor(c.background) && c.background != clDefault;
+  if (Kind() == ControlKind::Splitter) {
+    c.background = clHighlight;
+  } else if (fixedText && !fixedBack) {
+    c.text = IsLink() ? clHotLight : clWindowText;
+    // The tool-tip colour is the design's choice for a list, where the scheme has its own.
+    if (c.background == clInfoBk) c.background = clWindow;
+  }
+  return c;
+}
+
+void TControl::ApplyColors() {
+  if (handle_ == nullptr) return;
+  const Colors c = ShownColors();
+  platform::SetColors(handle_, c.background, c.text);
+}
+
+void TControl::OnNativeAccessibleAction() {
+  platform::Post([this, alive = std::weak_ptr<int>(alive_)] {
+    if (alive.expired()) return;
+    const TForm* f = Form();
+    if (f != nullptr && f->Visible() && f->Enabled()) Click();
+  });
 }
 
 ControlDesc TControl::NativeDesc() const {
@@ -60,7 +104,9 @@ ControlDesc TControl::NativeDesc() const {
   s.caption = std::move(shown.text);
   s.mnemonic = shown.mnemonic;
   s.font = Font;
-  s.color = Color;
+  const Colors colors = ShownColors();
+  s.color = colors.background;
+  s.font.color = colors.text;
   s.tabStop = TabStop();
   if (ShowHint) s.hint = Hint;
   s.cursor = Cursor;
@@ -87,6 +133,8 @@ void TControl::CreateHandle() {
     return;
   }
   placed_ = Bounds;  // made there
+  if (LabelledBy != nullptr)
+    platform::SetAccessibleName(handle_, LabelledBy->ShownCaption().text);
 }
 
 void TControl::CreationFailed() {
@@ -149,6 +197,8 @@ ControlDesc TLabel::NativeDesc() const {
   ControlDesc s = TControl::NativeDesc();
   s.alignment = Alignment;
   s.autoSize = AutoSize;
+  s.link = IsLink();
+  if (s.link && Application != nullptr) s.action = Application->LinkActionName;
   return s;
 }
 

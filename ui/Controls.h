@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ namespace detail {
 // Design pixels (96 dpi) to platform units.
 int Scaled(int designPixels);
 Rect Scaled(Rect designRect);
+// platform::HighContrast(), asked once and again after each change of scheme.
+bool HighContrast();
+void SchemeChanged();
 }  // namespace detail
 
 class TComponent {
@@ -74,6 +78,8 @@ class TControl : public TComponent, public EventSink {
   TCursor Cursor = TCursor::crDefault;
   int TabOrder = -1;  // -1: not a tab stop
   bool TabStop() const { return TabOrder >= 0; }
+  // The control whose caption names this one to assistive tools (a memo under its header).
+  TControl* LabelledBy = nullptr;
 
   // A memo's caption is its text, whole; any other is one line, kept as it is shown
   // (text::ShownLine).
@@ -92,14 +98,30 @@ class TControl : public TComponent, public EventSink {
   // Runs OnClick inside the general error report.
   virtual void Click();
 
+  // The background and the text colour shown: the design's, or in a high-contrast scheme the
+  // scheme's in place of those the design fixes.
+  struct Colors {
+    TColor background;
+    TColor text;
+  };
+  Colors ShownColors() const;
+  // Hands the platform the colours shown, after a change of scheme.
+  void ApplyColors();
+
   // EventSink: raw input goes up to the form, which decides what it means.
   bool OnNativeKey(const KeyEvent& e) override;
   void OnNativeContextMenu(Point screen) override;
+  // The click runs once the tool's call has returned: an action that opens a modal window would
+  // otherwise keep the tool waiting, and the program answering it nothing, until that window
+  // closed. A form that takes no input by then refuses it, as it refuses a click.
+  void OnNativeAccessibleAction() override;
 
  protected:
   virtual ControlDesc NativeDesc() const;
   // After the caption has changed, before the native control is given it.
   virtual void CaptionChanged() {}
+  // A link, to assistive tools and to a high-contrast scheme: a label that does something.
+  virtual bool IsLink() const { return false; }
   // The native window could not be made: reported once through the general error report, with
   // the system's reason; the control goes on without one.
   void CreationFailed();
@@ -110,7 +132,11 @@ class TControl : public TComponent, public EventSink {
   bool creationFailed_ = false;
 
  private:
+  // Names the controls that this one's caption labels.
+  void NameLabelled() const;
   TWinControl* parent_ = nullptr;
+  // Expires with the control: an action posted for later finds out whether it is still there.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Where the native control is, as the platform was last told: the layout places controls
   // again with the bounds they have, and each move would cost the platform a round of work.
   Rect placed_;
@@ -176,6 +202,7 @@ class TLabel : public TControl {
 
  protected:
   ControlDesc NativeDesc() const override;
+  bool IsLink() const override { return static_cast<bool>(OnClick); }
   void CaptionChanged() override {
     cut_ = false;
     AdjustSize();
@@ -191,6 +218,7 @@ class TLabel : public TControl {
   std::string shown_;
   int shownWidth_ = 0;
   int cutRoom_ = -1;
+  std::string accessibleName_;  // as the platform was last told
 };
 
 namespace detail {

@@ -64,6 +64,10 @@ void ApplyControl(TForm* form, TControl* c, const TControlDesign& design) {
   }
   c->SetParent(p);
   c->Apply(design, form);
+  if (design.labelledBy != nullptr) {
+    c->LabelledBy = dynamic_cast<TControl*>(form->FindComponent(design.labelledBy));
+    if (c->LabelledBy == nullptr) Fail("label not designed before " + c->Name);
+  }
 }
 
 }  // namespace detail

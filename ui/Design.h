@@ -56,6 +56,8 @@ struct TControlDesign {
   TCursor cursor = TCursor::crDefault;
   int tabOrder = -1;  // -1: not a tab stop
   bool cancel = false;
+  // The control designed before this one whose caption names it to assistive tools.
+  const char* labelledBy = nullptr;
   TNotifyEvent onClick{};
   TNotifyEvent onDblClick{};
   TKeyPressEvent onKeyPress{};

@@ -133,12 +133,23 @@ void TForm::FocusFirst() {
 }
 
 void TForm::Show() {
+  ShowAs(false);
+}
+
+void TForm::ShowAs(bool modal) {
   CreateHandle();
   if (handle_ == nullptr) return;
   if (OnShow) Application->Guard(OnShow);
   visible_ = true;
-  platform::ShowForm(handle_);
+  platform::ShowForm(handle_, modal);
   FocusFirst();
+}
+
+void TForm::OnNativeSchemeChange() {
+  detail::SchemeChanged();
+  for (TComponent* c : Components()) {
+    if (auto* control = dynamic_cast<TControl*>(c)) control->ApplyColors();
+  }
 }
 
 void TForm::Hide() {
@@ -158,7 +169,7 @@ TModalResult TForm::ShowModal() {
   }
   modalResult_ = TModalResult::mrNone;
   inModal_ = true;
-  Show();
+  ShowAs(true);
   platform::RunLoop(
       [this] { return modalResult_ == TModalResult::mrNone && !Application->Terminated(); });
   inModal_ = false;

@@ -73,6 +73,8 @@ class TForm : public TWinControl {
   bool OnNativeActivate() override;
   void OnNativeDeactivate(Handle focused) override;
   void OnNativeResize(Size client) override;
+  // Every control takes the colours of the scheme now in force.
+  void OnNativeSchemeChange() override;
 
  protected:
   // Runs the create event inside the error report; a derived form calls it at the end of its
@@ -89,6 +91,7 @@ class TForm : public TWinControl {
   friend class TControl;
   std::vector<TControl*> TabOrderList() const;
   void FocusFirst();
+  void ShowAs(bool modal);
   // The control that has the keyboard focus, or had it last: it gets the focus back whenever the
   // form is active again (after a message box, a modal window or another program).
   TControl* activeControl_ = nullptr;

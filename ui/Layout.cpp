@@ -1,4 +1,5 @@
-// Alignment layout, the place of labels that size themselves, and the scaling of design pixels.
+// Alignment layout, the place of labels that size themselves, the scaling of design pixels and
+// the scheme of colours they are shown in.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -140,6 +141,11 @@ void TLabel::AdjustSize() {
   }
   SetBounds({left, Bounds.top, width, need.cy});
   if (ShownCaption().text != before) platform::SetText(handle_, ShownCaption().text);
+  // A screen reader reads the whole caption, however much of it shows.
+  if (Caption() != accessibleName_) {
+    accessibleName_ = Caption();
+    platform::SetAccessibleName(handle_, accessibleName_);
+  }
 }
 
 namespace detail {
@@ -150,6 +156,19 @@ int Scaled(int designPixels) {
 
 Rect Scaled(Rect r) {
   return {Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height)};
+}
+
+namespace {
+int highContrast = -1;  // not asked yet
+}  // namespace
+
+bool HighContrast() {
+  if (highContrast < 0) highContrast = platform::HighContrast() ? 1 : 0;
+  return highContrast != 0;
+}
+
+void SchemeChanged() {
+  highContrast = -1;
 }
 
 }  // namespace detail

@@ -52,9 +52,12 @@ inline constexpr TColor clMaroon = 0x000080;
 inline constexpr TColor clGreen = 0x008000;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clWindow = 0x80000005;      // COLOR_WINDOW
 inline constexpr TColor clWindowText = 0x80000008;  // COLOR_WINDOWTEXT
+inline constexpr TColor clHighlight = 0x8000000D;   // COLOR_HIGHLIGHT: the selection
 inline constexpr TColor clBtnFace = 0x8000000F;     // COLOR_BTNFACE
 inline constexpr TColor clInfoBk = 0x80000018;      // COLOR_INFOBK
+inline constexpr TColor clHotLight = 0x8000001A;    // COLOR_HOTLIGHT: links
 inline constexpr TColor clDefault = 0x20000000;     // the control's own colour
 inline bool IsSystemColor(TColor c) {
   return (c & 0x80000000u) != 0;
@@ -92,6 +95,10 @@ struct ControlDesc {
   bool tabStop = false;
   std::string hint;  // tool tip, empty for none
   TCursor cursor = TCursor::crDefault;
+  // Labels: a link to assistive tools (a screen reader), outside the focus order, whose action
+  // (named `action`) reports OnNativeAccessibleAction.
+  bool link = false;
+  std::string action;
 };
 
 // An opaque native window or control; each platform defines the struct.
@@ -192,6 +199,12 @@ class EventSink {
   // Splitters: the left button went down, moved while held, or came up; screen coordinates.
   // The platform captures the mouse between Down and Up.
   virtual void OnNativeMouse(MouseAction, Point) {}
+  // An assistive technology (a screen reader) asked for the control's action: a button's press,
+  // a link's opening. It comes inside that tool's call into the program, which waits for the
+  // answer.
+  virtual void OnNativeAccessibleAction() {}
+  // Forms: the desktop's colours changed, or its high-contrast setting (HighContrast()).
+  virtual void OnNativeSchemeChange() {}
 };
 
 // What Application::ShellExecute asks the system shell to open, with its default action.
@@ -208,8 +221,12 @@ void SetApplicationTitle(const std::string& title);
 // program runs. The Windows program's icons are its executable's resources instead (FormDesc's
 // iconId), and it ignores this.
 void SetApplicationIcon(const std::vector<IconImage>& images);
-// Design pixels (96 dpi) to platform units.
+// Design pixels (96 dpi) to platform units: the screen's DPI on Windows, the text scaling the
+// desktop asks for on Linux (GDK scales the rest itself).
 double DesignScale();
+// Whether the desktop asks for a scheme of its own colours for legibility: Windows' high
+// contrast, a dark GTK theme. OnNativeSchemeChange reports a change.
+bool HighContrast();
 
 // Both return nullptr when the system cannot create the window; LastError() then says why.
 Handle CreateForm(const FormDesc& desc, EventSink* sink);
@@ -223,12 +240,17 @@ void Destroy(Handle h);
 void SetBounds(Handle h, Rect r);
 // `mnemonic` as in ControlDesc.
 void SetText(Handle h, const std::string& text, int mnemonic = -1);
+// A control's colours anew, as in ControlDesc: its background and its text.
+void SetColors(Handle h, TColor background, TColor text);
+// What an assistive technology reads as the control's name; empty for the system's own.
+void SetAccessibleName(Handle h, const std::string& name);
 // The size the text needs in the control's font, for labels that size themselves.
 Size MeasureText(Handle h, const std::string& text);
 
 // Makes a form visible, in front of the others and active, the first time in the middle of the
 // screen when it was made `centred`; a form shown already comes to the front and becomes active.
-void ShowForm(Handle form);
+// A modal form is one the others wait for: assistive tools are told it is a modal dialog.
+void ShowForm(Handle form, bool modal = false);
 void HideForm(Handle form);
 // A disabled form takes no input (the main window while a modal one is open).
 void SetEnabled(Handle form, bool enabled);
@@ -250,6 +272,9 @@ int TrackPopupMenu(Handle form, const std::vector<MenuItemDesc>& items, Point sc
 
 // Serves events until keepRunning() is false. It is checked before waiting and after every event.
 void RunLoop(const std::function<bool()>& keepRunning);
+// Runs a task from the event loop once the event being served is over, in whichever loop then
+// serves events (a modal window's included).
+void Post(std::function<void()> task);
 
 // A modal message box with one OK button; its text breaks lines at '\n'.
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon);

@@ -34,8 +34,9 @@ class Program : public ::testing::Test {
  protected:
   // Runs the program from a folder holding the catalogue, playing the script; returns when the
   // program has ended.
-  void Run(std::vector<h::Action> script) {
+  void Run(std::vector<h::Action> script, bool highContrast = false) {
     h::Reset(folder_.Folder() + "autorun");
+    h::HighContrast(highContrast);
     h::Script(std::move(script));
     EjecutarAutoRun();
   }
@@ -407,6 +408,80 @@ TEST_F(Program, TheWebAddressIsCutAndShownWholeAgainAsItsPanelNarrowsAndWidens) 
         EXPECT_EQ(web.left + web.width, 302);
       }),
   });
+}
+
+TEST_F(Program, AnAssistiveToolsActionRunsOnceItsCallHasReturned) {
+  Write(kTwo);
+  bool openedInsideTheCall = true;
+  Run({
+      h::AccessibleAction("Button3", [&] { openedInsideTheCall = h::Exists("FormInformacion"); }),
+      h::Check([] {
+        EXPECT_TRUE(h::Visible("FormInformacion"));
+        EXPECT_TRUE(h::Modal("FormInformacion"));
+      }),
+      // The main window takes no input meanwhile, from a tool either.
+      h::AccessibleAction("Button2"),
+      h::AccessibleAction("LWEB"),
+      h::AccessibleAction("Button1"),  // the newest: the information window's
+      h::Check([] { EXPECT_FALSE(h::Exists("FormInformacion")); }),
+      h::AccessibleAction("LWEB"),
+  });
+  EXPECT_FALSE(openedInsideTheCall);
+  ASSERT_EQ(h::Launches().size(), 1u) << "only the address, once the main window took input";
+  EXPECT_EQ(h::Launches()[0].file, ui::NativeFromUtf8(AUTORUN_WEB));
+  EXPECT_TRUE(h::Messages().empty());
+}
+
+TEST_F(Program, AssistiveToolsHearTheDescriptionNamedByItsHeaderAndTheAddressAsALink) {
+  Write(kTwo);
+  Run({
+      h::Check([] {
+        EXPECT_TRUE(h::Link("LWEB"));
+        EXPECT_EQ(h::LinkAction("LWEB"), "Abrir");
+        EXPECT_FALSE(h::Link("Label1"));
+      }),
+      h::Key('N', true),
+      h::Check([] {
+        EXPECT_EQ(h::AccessibleName("LTexto"), "CD: Utilidades 2004 -> Programa: Manual");
+      }),
+  });
+}
+
+TEST_F(Program, AHighContrastSchemeReplacesTheColoursTheDesignFixes) {
+  Write(kTwo);
+  using ui::TColor;
+  struct Case {
+    const char* control;
+    TColor background, text;  // in the scheme
+    TColor designBackground, designText;
+  };
+  const Case cases[] = {
+      {"Lista", ui::clWindow, ui::clWindowText, ui::clInfoBk, ui::clMaroon},
+      {"LWEB", ui::clDefault, ui::clHotLight, ui::clDefault, ui::clBlue},
+      {"Splitter1", ui::clHighlight, ui::clWindowText, ui::clMaroon, ui::clWindowText},
+      {"LNombre", ui::clDefault, ui::clWindowText, ui::clDefault, ui::clGreen},
+      // The description's own white on black stays.
+      {"LTexto", ui::clBlack, ui::clWhite, ui::clBlack, ui::clWhite},
+  };
+  const auto expectColours = [&](bool scheme) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.control);
+      EXPECT_EQ(h::Background(c.control), scheme ? c.background : c.designBackground);
+      EXPECT_EQ(h::TextColor(c.control), scheme ? c.text : c.designText);
+    }
+  };
+  // Started in the scheme, then the scheme goes and comes back while both windows are open.
+  Run(
+      {
+          h::Key('N', true),
+          h::Check([&] { expectColours(true); }),
+          h::SchemeChange(false),
+          h::Check([&] { expectColours(false); }),
+          h::SchemeChange(true),
+          h::Check([&] { expectColours(true); }),
+      },
+      true);
+  Run({h::Key('N', true), h::Check([&] { expectColours(false); })});
 }
 
 TEST_F(Program, AReadFailureWhileLoadingIsReportedAndTheWindowOpensWithWhatWasRead) {

@@ -99,6 +99,9 @@ void SetApplicationIcon(const std::vector<IconImage>&) {}
 double DesignScale() {
   return S().scale;
 }
+bool HighContrast() {
+  return S().highContrast;
+}
 
 namespace {
 // Whether the test has this creation fail.
@@ -137,6 +140,10 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->bounds = desc.bounds;
   c->text = desc.caption;
   c->mnemonic = desc.mnemonic;
+  c->background = desc.color;
+  c->textColor = desc.font.color;
+  c->link = desc.link;
+  c->action = desc.action;
   S().controls.push_back(std::move(c));
   return S().controls.back().get();
 }
@@ -165,6 +172,13 @@ void SetText(Handle h, const std::string& text, int mnemonic) {
   h->text = text;
   h->mnemonic = mnemonic;
 }
+void SetColors(Handle h, TColor background, TColor text) {
+  h->background = background;
+  h->textColor = text;
+}
+void SetAccessibleName(Handle h, const std::string& name) {
+  h->accessibleName = name;
+}
 
 Size MeasureText(Handle, const std::string& text) {
   int chars = 0;
@@ -173,8 +187,9 @@ Size MeasureText(Handle, const std::string& text) {
           static_cast<int>(std::lround(13 * S().scale))};
 }
 
-void ShowForm(Handle form) {
+void ShowForm(Handle form, bool modal) {
   form->visible = true;
+  form->modal = modal;
   UpdateActive();
 }
 
@@ -242,6 +257,12 @@ int TrackPopupMenu(Handle, const std::vector<MenuItemDesc>& items, Point) {
 
 void RunLoop(const std::function<bool()>& keepRunning) {
   while (keepRunning()) {
+    if (!S().posted.empty()) {
+      auto task = std::move(S().posted.front());
+      S().posted.pop_front();
+      task();
+      continue;
+    }
     if (S().script.empty()) {
       NativeControl* top = nullptr;
       for (auto it = S().controls.rbegin(); it != S().controls.rend() && top == nullptr; ++it) {
@@ -256,6 +277,10 @@ void RunLoop(const std::function<bool()>& keepRunning) {
     S().script.pop_front();
     next();
   }
+}
+
+void Post(std::function<void()> task) {
+  S().posted.push_back(std::move(task));
 }
 
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {

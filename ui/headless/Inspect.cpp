@@ -50,5 +50,23 @@ std::string Owner(const std::string& form) {
 bool Centred(const std::string& form) {
   return Find(form)->centred;
 }
+bool Modal(const std::string& form) {
+  return Find(form)->modal;
+}
+TColor Background(const std::string& name) {
+  return Find(name)->background;
+}
+TColor TextColor(const std::string& name) {
+  return Find(name)->textColor;
+}
+std::string AccessibleName(const std::string& name) {
+  return Find(name)->accessibleName;
+}
+bool Link(const std::string& name) {
+  return Find(name)->link;
+}
+std::string LinkAction(const std::string& name) {
+  return Find(name)->action;
+}
 
 }  // namespace ui::headless

@@ -47,5 +47,15 @@ Rect Bounds(const std::string& name);
 std::string Owner(const std::string& form);
 // Whether the form is shown first in the middle of the screen.
 bool Centred(const std::string& form);
+// Whether the form was last shown as a modal dialog.
+bool Modal(const std::string& form);
+// The colours the control was last given: its background and its text.
+TColor Background(const std::string& name);
+TColor TextColor(const std::string& name);
+// What assistive tools are told: the control's name (empty for its own), whether it is a link
+// and its action's name.
+std::string AccessibleName(const std::string& name);
+bool Link(const std::string& name);
+std::string LinkAction(const std::string& name);
 
 }  // namespace ui::headless

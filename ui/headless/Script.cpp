@@ -153,6 +153,28 @@ Action Drag(const std::string& splitter, int dx) {
   });
 }
 
+Action AccessibleAction(const std::string& control, std::function<void()> during) {
+  // A tool reaches any control it sees, in a window that takes input or not.
+  return [control, during = std::move(during)] {
+    Find(control)->sink->OnNativeAccessibleAction();
+    if (during) during();
+  };
+}
+
+Action SchemeChange(bool highContrast) {
+  return [highContrast] {
+    S().highContrast = highContrast;
+    std::vector<NativeControl*> forms;
+    for (const auto& c : S().controls)
+      if (c->isForm && c->sink != nullptr) forms.push_back(c.get());
+    for (NativeControl* f : forms) f->sink->OnNativeSchemeChange();
+  };
+}
+
+void HighContrast(bool on) {
+  S().highContrast = on;
+}
+
 Action Check(std::function<void()> check) {
   return check;
 }

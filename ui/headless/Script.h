@@ -42,6 +42,13 @@ Action DismissMenu();
 Action CloseBox(const std::string& form);
 Action Type(const std::string& memo, const std::string& text);  // replaces its text
 Action Drag(const std::string& splitter, int dx);
+// An assistive tool asks for the control's action; `during` runs inside that call, once the
+// control has had it.
+Action AccessibleAction(const std::string& control, std::function<void()> during = {});
+// The desktop turns a high-contrast scheme on or off; HighContrast sets it before the program
+// starts.
+Action SchemeChange(bool highContrast);
+void HighContrast(bool on);
 Action Check(std::function<void()> check);  // runs a test's check at that moment
 
 }  // namespace ui::headless

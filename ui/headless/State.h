@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ struct ui::NativeControl {
   bool visible = false;
   bool enabled = true;
   bool centred = false;
+  bool modal = false;  // forms: shown as a modal dialog
+  TColor background = clDefault;
+  TColor textColor = clDefault;
+  bool link = false;
+  std::string action;
+  std::string accessibleName;
   std::vector<std::string> items;
   int selected = -1;
 };
@@ -36,6 +43,8 @@ struct State {
   NativeControl* focus = nullptr;                        // nullptr: the active form itself
   NativeString exePath;
   std::deque<headless::Action> script;
+  std::deque<std::function<void()>> posted;  // platform::Post's tasks, run before the script's
+  bool highContrast = false;
   std::vector<headless::MessageRecord> messages;
   std::vector<headless::LaunchRecord> launches;
   std::vector<MenuItemDesc> lastMenu;
