@@ -140,8 +140,8 @@ class World:
             f.write(b"\r\n".join(l if isinstance(l, bytes) else l.encode("cp1252") for l in lines)
                     + b"\r\n")
 
-    def start(self, entry="autorun"):
-        self.program = subprocess.Popen([os.path.join(self.disc, entry)], env=self.env,
+    def start(self, entry="autorun", **env):
+        self.program = subprocess.Popen([os.path.join(self.disc, entry)], env={**self.env, **env},
                                         cwd=self.tmp)
         self.processes.append(self.program)
         return self.program
@@ -224,7 +224,7 @@ class Program:
                            "the main window")
 
     def information(self):
-        return self.window(lambda w: role(w) == "frame" and w.name == "Información...",
+        return self.window(lambda w: role(w) == "dialog" and w.name == "Información...",
                            "the information window")
 
     def alert(self):
@@ -448,7 +448,7 @@ def case_main_window(world):
                         ("Button1", "Cierra esta ventana")]:
         expect(f"hint of {ident}", by_id(main, ident).description, hint)
     # The pointer's shape over each kind of control.
-    web = find(main, lambda a: role(a) == "label" and a.name.startswith("https://"))
+    web = find(main, lambda a: role(a) == "link" and a.name.startswith("https://"))
     for what, acc, shape in [("a button", by_id(main, "Button2"), "pointer"),
                              ("the web address", web, "pointer"),
                              ("the splitter", by_id(main, "Splitter1"), "col-resize"),
@@ -559,7 +559,7 @@ def case_install(world):
     # The web address at the foot opens in the default browser.
     before = len(world.launches())
     web = wait_for("the web label",
-                   lambda: find(main, lambda a: role(a) == "label" and a.name.startswith("https://")))
+                   lambda: find(main, lambda a: role(a) == "link" and a.name.startswith("https://")))
     click(web)
     expect("web launch", wait_for("the browser", lambda: world.launches()[before:]), [web.name])
     program.process.terminate()
@@ -702,7 +702,7 @@ def case_information(world):
         wait_for("typing in the memo", lambda: "x" in memo_text(info))
         key("Tab", "Escape")
         program.gone("the information window to close",
-                     lambda w: role(w) == "frame" and w.name == "Información...")
+                     lambda w: w.name == "Información...")
         # The main window responds again, and the click made while it did not was dropped.
         select(main, "Zeta")
         key("alt+i")
@@ -716,7 +716,7 @@ def case_information(world):
     expect("description again", memo_text(info), RECORDS[1][2])
     click(by_id(info, "Button1"))
     program.gone("the information window to close",
-                 lambda w: role(w) == "frame" and w.name == "Información...")
+                 lambda w: w.name == "Información...")
     program.process.terminate()
 
 
@@ -1102,6 +1102,187 @@ def case_hostile_catalogue(world):
     expect("exit status", program.exited(), 0)
 
 
+def menu_item(program, name):
+    return wait_for(f"the menu item {name}",
+                    lambda: next((m for w in program.windows() for m in
+                                  find_all(w, lambda a: role(a) == "menu item" and a.name == name)
+                                  if has_state(m, pyatspi.STATE_SHOWING)), None))
+
+
+def web_link(main):
+    return wait_for("the web address",
+                    lambda: find(main, lambda a: role(a) == "link" and a.name.startswith("https://")))
+
+
+def case_accessible_actions(world):
+    """A screen reader presses buttons, a menu item and the web address through AT-SPI's doAction:
+    each call returns while the window it opens is up, which then answers the reader: a modal
+    dialog whose description is named by its header."""
+    world.write_catalogue()
+    program = Program(world.start())
+    main = program.main()
+    select(main, "VISOR")
+    header = "CD: Software 2004 -> Programa: Visor"
+
+    def read_information(how):
+        info = program.information()
+        expect(f"{how}: a modal dialog", has_state(info, pyatspi.STATE_MODAL), True)
+        memo = by_id(info, "LTexto")
+        wait_for(f"{how}: the description named by its header ({memo.name!r})",
+                 lambda: memo.name == header)
+        expect(f"{how}: the description", memo.queryText().getText(0, -1), RECORDS[1][2])
+        return info
+
+    expect("doAction on Información", by_id(main, "Button3").queryAction().doAction(0), True)
+    info = read_information("the button")
+    expect("doAction on Cerrar", by_id(info, "Button1").queryAction().doAction(0), True)
+    program.gone("the information window to close", lambda w: w.name == "Información...")
+    key("Menu")
+    expect("doAction on the menu item", menu_item(program, "Información").queryAction().doAction(0),
+           True)
+    read_information("the popup menu")
+    key("Tab", "Escape")
+    program.gone("the information window to close", lambda w: w.name == "Información...")
+    # The address: a link outside the focus order, whose one action opens it.
+    web = web_link(main)
+    expect("the link focusable", has_state(web, pyatspi.STATE_FOCUSABLE), False)
+    action = web.queryAction()
+    expect("the link's actions", (action.nActions, action.getName(0)), (1, "jump"))
+    before = len(world.launches())
+    expect("doAction on the link", action.doAction(0), True)
+    expect("web launch", wait_for("the browser", lambda: world.launches()[before:]), [web.name])
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
+def region(acc, inset=0):
+    """The pixels of acc on the screen, as (r, g, b) tuples, `inset` pixels in from its edges."""
+    e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    out = subprocess.run(["import", "-window", "root", "-depth", "8", "-crop",
+                          f"{e.width - 2 * inset}x{e.height - 2 * inset}+{e.x + inset}+{e.y + inset}",
+                          "txt:-"], check=True, capture_output=True, text=True).stdout
+    return [tuple(int(line.split("#")[1][i:i + 2], 16) for i in (0, 2, 4))
+            for line in out.splitlines()[1:]]
+
+
+def luminance(rgb):
+    def linear(v):
+        v /= 255
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    x, y = sorted((luminance(a), luminance(b)))
+    return (y + 0.05) / (x + 0.05)
+
+
+def text_contrast(acc, inset=0):
+    """The contrast of the text drawn in acc with its background, the colour most of its pixels
+    have: the most the ink's colours reach."""
+    pixels = region(acc, inset)
+    background = max(set(pixels), key=pixels.count)
+    return max(contrast(p, background) for p in pixels)
+
+
+def check_legible(program, main, info, theme):
+    """WCAG's contrasts for the texts whose colours the design fixes, and for the splitter."""
+    entry = next(c for c in list_entries(main) if not has_state(c, pyatspi.STATE_SELECTED))
+    for what, acc, inset in [("a list entry", entry, 0), ("the web address", web_link(main), 0),
+                             ("the header", by_id(info, "LNombre"), 3)]:
+        got = wait_for(f"{what} legible in {theme}",
+                       lambda: (lambda c: c >= 4.5 and c)(text_contrast(acc, inset)))
+        print(f"{theme}: {what} at {got:.1f}:1", flush=True)
+    # The information window's, in front: the bar against the buttons' panel beside it.
+    e = by_id(info, "Splitter1").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    y = e.y + e.height // 2
+
+    def rgb(p):
+        return tuple(int(p[1 + 2 * i:3 + 2 * i], 16) for i in range(3))
+
+    def seen():
+        bar, beside = pixel(e.x + e.width // 2, y), pixel(e.x + e.width + 3, y)
+        return contrast(rgb(bar), rgb(beside)) >= 3 and (bar, beside)
+
+    bar, beside = wait_for(f"the splitter seen in {theme}", seen)
+    print(f"{theme}: the splitter {bar} beside {beside}", flush=True)
+
+
+def case_dark_theme(world):
+    """In a dark theme, at start-up or chosen while the windows are open, the list's names, the
+    address, the Information header and the splitter take the theme's colours, legible on its
+    backgrounds; in a light one they keep the design's."""
+    world.write_catalogue()
+    program = Program(world.start(GTK_THEME="Adwaita:dark"))
+    main = program.main()
+    select(main, "Visor")
+    key("alt+n")
+    check_legible(program, main, program.information(), "Adwaita:dark")
+    program.process.terminate()
+    program.process.wait()
+    # The desktop's settings name the theme, and change it while the windows are open.
+    settings = os.path.join(world.tmp, "xsettingsd.conf")
+    with open(settings, "w") as f:
+        f.write('Net/ThemeName "Adwaita"\n')
+    xsettings = subprocess.Popen(["xsettingsd", "-c", settings], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+    world.processes.append(xsettings)
+    program = Program(world.start())
+    main = program.main()
+    select(main, "Visor")
+    key("alt+n")
+    info = program.information()
+    splitter = by_id(main, "Splitter1")
+    wait_for("the design's splitter", lambda: colour_inside(splitter, -2) == "#800000")
+    with open(settings, "w") as f:
+        f.write('Net/ThemeName "HighContrastInverse"\n')
+    xsettings.send_signal(signal.SIGHUP)
+    check_legible(program, main, info, "HighContrastInverse")
+    with open(settings, "w") as f:
+        f.write('Net/ThemeName "Adwaita"\n')
+    xsettings.send_signal(signal.SIGHUP)
+    wait_for("the design's splitter again", lambda: colour_inside(splitter, -2) == "#800000")
+    key("Tab", "Escape")
+    program.gone("the information window", lambda w: w.name == "Información...")
+    expect("the list's background again", colour_inside(by_id(main, "Lista")), "#FFFFE1")
+    key("Escape")
+    expect("exit status", program.exited(), 0)
+
+
+def case_text_scaling(world):
+    """With the desktop's text scaled by 1.5 (GDK_DPI_SCALE, as "Large Text" sets it), the
+    design's layout and fonts in both windows are half as large again as without."""
+    world.write_catalogue()
+    sizes = {}
+    for scale in ("1", "1.5"):
+        program = Program(world.start(GDK_DPI_SCALE=scale))
+        main = program.main()
+
+        def size(acc):
+            e = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return e.width, e.height
+
+        select(main, "Visor")
+        key("alt+n")
+        info = program.information()
+        sizes[scale] = {"Instalar": size(by_id(main, "Button2")),
+                        "a list entry": size(list_entries(main)[0])[1],
+                        "the web address": size(web_link(main))[1],
+                        "Cerrar": size(by_id(info, "Button1")),
+                        "the description's line": info and by_id(info, "LTexto").queryText()
+                        .getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[3]}
+        program.process.terminate()
+        program.process.wait()
+    print(sizes, flush=True)
+    expect("Instalar at 1.5", sizes["1.5"]["Instalar"], (119, 39))
+    expect("Cerrar at 1.5", sizes["1.5"]["Cerrar"], (81, 38))
+    for what in ("a list entry", "the web address", "the description's line"):
+        ratio = sizes["1.5"][what] / sizes["1"][what]
+        if not 1.3 <= ratio <= 1.7:
+            raise Failure(f"{what}: {sizes['1'][what]} pixels high, {sizes['1.5'][what]} at 1.5")
+
+
 CASES = {
     "hostile_catalogue": case_hostile_catalogue,
     "autorun_sh": case_autorun_sh,
@@ -1115,6 +1296,9 @@ CASES = {
     "huge_lines": case_huge_lines,
     "close_box_only": case_close_box_only,
     "long_description": case_long_description,
+    "accessible_actions": case_accessible_actions,
+    "dark_theme": case_dark_theme,
+    "text_scaling": case_text_scaling,
 }
 
 

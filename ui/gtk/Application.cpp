@@ -53,14 +53,41 @@ void SetApplicationTitle(const std::string& title) {
 }
 
 double DesignScale() {
-  return 1.0;
-}  // GDK applies the desktop's scale factor itself
+  // GDK applies the desktop's scale factor itself; the text scaling the desktop asks for
+  // (GDK_DPI_SCALE, the Xft DPI of the desktop's settings) it applies only to fonts sized in
+  // points, and the design's are in pixels. Read once: a window made later is made as the others.
+  static const double scale = [] {
+    const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+  }();
+  return scale;
+}
+
+bool HighContrast() {
+  return DarkTheme();
+}
 
 void RunLoop(const std::function<bool()>& keepRunning) {
   while (keepRunning()) {
     FlushCss();
     gtk_main_iteration_do(TRUE);
   }
+}
+
+namespace {
+gboolean RunPosted(gpointer data) {
+  auto* task = static_cast<std::function<void()>*>(data);
+  (*task)();
+  return G_SOURCE_REMOVE;
+}
+void FreePosted(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
+}  // namespace
+
+void Post(std::function<void()> task) {
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RunPosted, new std::function<void()>(std::move(task)),
+                  FreePosted);
 }
 
 namespace {

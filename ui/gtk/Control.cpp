@@ -189,4 +189,34 @@ void SetFocus(Handle control) {
   if (control && control->inner) gtk_widget_grab_focus(control->inner);
 }
 
+void SetColors(Handle h, TColor background, TColor text) {
+  if (h->isForm) return;
+  h->color = background;
+  h->font.color = text;
+  switch (h->kind) {
+    case ControlKind::Panel:
+      StylePanel(h);
+      break;
+    case ControlKind::ListBox:
+      StyleListBox(h);
+      break;
+    case ControlKind::Button:
+      StyleButton(h);
+      break;
+    case ControlKind::Label:
+      StyleLabel(h);
+      break;
+    case ControlKind::Memo:
+      StyleMemo(h);
+      break;
+    case ControlKind::Splitter:
+      break;
+  }
+  gtk_widget_queue_draw(h->outer);
+}
+
+void SetAccessibleName(Handle h, const std::string& name) {
+  if (h->inner) NameForScreenReaders(h->inner, ValidUtf8(name), {});
+}
+
 }  // namespace ui::platform

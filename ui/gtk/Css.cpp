@@ -1,5 +1,8 @@
 // The program's one style sheet, its style classes, and the design's colours and fonts as CSS,
-// Cairo colours and Pango font descriptions.
+// Cairo colours and Pango font descriptions; the theme's colours for a scheme's system colours,
+// and whether the theme is dark.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -27,6 +30,7 @@ void AddCss(GtkWidget* w, const std::string& selectors, const std::string& decla
   std::string key = selectors;
   key += '\n';
   key += declarations;
+  static const GQuark kClassKey = g_quark_from_static_string("autorun-style-class");
   auto [it, fresh] = cssClasses.try_emplace(std::move(key));
   if (fresh) {
     it->second = "autorun-s" + std::to_string(cssClasses.size());
@@ -39,7 +43,11 @@ void AddCss(GtkWidget* w, const std::string& selectors, const std::string& decla
     cssText += patterns + " { " + declarations + " }\n";
     cssDirty = true;
   }
-  gtk_style_context_add_class(gtk_widget_get_style_context(w), it->second.c_str());
+  GtkStyleContext* context = gtk_widget_get_style_context(w);
+  if (auto* was = static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), kClassKey)))
+    gtk_style_context_remove_class(context, was);
+  gtk_style_context_add_class(context, it->second.c_str());
+  g_object_set_qdata(G_OBJECT(w), kClassKey, const_cast<char*>(it->second.c_str()));
 }
 
 void FlushCss() {
@@ -58,17 +66,106 @@ void FlushCss() {
 }
 
 namespace {
+
+// The theme's colours that the schemes' system colours stand for, read once a theme.
+struct ThemeColors {
+  bool read = false;
+  bool dark = false;
+  GdkRGBA background{}, text{}, link{}, selection{};
+};
+ThemeColors theme;
+
+double Luminance(const GdkRGBA& c) {
+  const auto linear = [](double v) {
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+double Contrast(const GdkRGBA& a, const GdkRGBA& b) {
+  const double x = Luminance(a), y = Luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A theme's accent colour as legible on its background as a text (4.5:1) or a bar (3:1) must be:
+// dark themes give links and selections colours that are not, so it is mixed with the text colour
+// until it is.
+GdkRGBA Legible(GdkRGBA c, double contrast) {
+  const GdkRGBA from = c;
+  for (int step = 1; step <= 10 && Contrast(c, theme.background) < contrast; ++step) {
+    const double t = step / 10.0;
+    c.red = from.red + (theme.text.red - from.red) * t;
+    c.green = from.green + (theme.text.green - from.green) * t;
+    c.blue = from.blue + (theme.text.blue - from.blue) * t;
+  }
+  return c;
+}
+
+GtkStyleContext* ContextFor(std::initializer_list<std::pair<GType, const char*>> nodes) {
+  GtkWidgetPath* path = gtk_widget_path_new();
+  for (const auto& [type, name] : nodes) {
+    gtk_widget_path_append_type(path, type);
+    gtk_widget_path_iter_set_object_name(path, -1, name);
+  }
+  GtkStyleContext* context = gtk_style_context_new();
+  gtk_style_context_set_path(context, path);
+  gtk_style_context_set_screen(context, gdk_screen_get_default());
+  gtk_widget_path_unref(path);
+  return context;
+}
+
+const ThemeColors& Theme() {
+  if (theme.read) return theme;
+  theme.read = true;
+  GtkStyleContext* window = ContextFor({{GTK_TYPE_WINDOW, "window"}});
+  GtkStyleContext* label = ContextFor({{GTK_TYPE_WINDOW, "window"}, {GTK_TYPE_LABEL, "label"}});
+  if (!gtk_style_context_lookup_color(window, "theme_fg_color", &theme.text))
+    gtk_style_context_get_color(label, GTK_STATE_FLAG_NORMAL, &theme.text);
+  gtk_style_context_set_state(label, GTK_STATE_FLAG_LINK);
+  gtk_style_context_get_color(label, GTK_STATE_FLAG_LINK, &theme.link);
+  if (!gtk_style_context_lookup_color(window, "theme_bg_color", &theme.background))
+    theme.background = {0.96, 0.96, 0.96, 1};
+  if (!gtk_style_context_lookup_color(window, "theme_selected_bg_color", &theme.selection))
+    theme.selection = theme.link;
+  theme.dark = Luminance(theme.background) < Luminance(theme.text);
+  theme.link = Legible(theme.link, 4.5);
+  theme.selection = Legible(theme.selection, 3);
+  g_object_unref(label);
+  g_object_unref(window);
+  return theme;
+}
+
+TColor Bgr(const GdkRGBA& c) {
+  const auto byte = [](double v) { return static_cast<TColor>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return byte(c.red) | byte(c.green) << 8 | byte(c.blue) << 16;
+}
+
 // The colour as 0x00BBGGRR; false where the theme's own colour stands.
 bool ResolveColor(TColor c, TColor& bgr) {
   if (c == clInfoBk) {
     bgr = 0xE1FFFF;
     return true;
   }
+  // A link and a selection bar in a scheme's colours: the theme's, which CSS cannot name (a
+  // theme need not define them), legible on its background.
+  if (c == clHotLight || c == clHighlight) {
+    bgr = Bgr(c == clHotLight ? Theme().link : Theme().selection);
+    return true;
+  }
   if (c == clDefault || IsSystemColor(c)) return false;
   bgr = c & 0xFFFFFF;
   return true;
 }
+
 }  // namespace
+
+void ForgetThemeColors() {
+  theme = {};
+}
+
+bool DarkTheme() {
+  return Theme().dark;
+}
 
 bool RgbOf(TColor c, double& r, double& g, double& b) {
   TColor bgr;
@@ -112,10 +209,17 @@ std::string FamilyList(const std::string& name, bool forCss) {
 }
 }  // namespace
 
+namespace {
+// The design's pixel height is the em size at 96 dpi and a text scaling of 1; GDK scales pixels
+// for the desktop's scale factor itself.
+int FontPixels(const FontDesc& f) {
+  return static_cast<int>(std::lround((f.height > 0 ? f.height : 11) * platform::DesignScale()));
+}
+}  // namespace
+
 std::string CssFont(const FontDesc& f) {
-  // The design's pixel height is the em size at 96 dpi; GDK scales pixels for the desktop.
   std::string css = "font-family: " + FamilyList(f.name, true) +
-                    "; font-size: " + std::to_string(f.height > 0 ? f.height : 11) +
+                    "; font-size: " + std::to_string(FontPixels(f)) +
                     "px; font-weight: " + (f.bold ? "bold" : "normal") + ";";
   if (auto color = CssColor(f.color); !color.empty()) css += " color: " + color + ";";
   return css;
@@ -124,7 +228,8 @@ std::string CssFont(const FontDesc& f) {
 PangoFontDescription* FontDescription(const FontDesc& f) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, FamilyList(f.name, false).c_str());
-  pango_font_description_set_absolute_size(d, (f.height > 0 ? f.height : 11) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(d,
+                                          FontPixels(f) * PANGO_SCALE);
   pango_font_description_set_weight(d, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return d;
 }

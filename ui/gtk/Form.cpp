@@ -103,6 +103,28 @@ void OnRealizeCloseBoxOnly(GtkWidget* w, gpointer) {
                                              (resizable ? GDK_DECOR_RESIZEH : 0)));
 }
 
+// The theme changed (the desktop's settings): once GTK has loaded it, its colours are read again
+// and the layer told.
+gboolean ReportSchemeChange(gpointer) {
+  ForgetThemeColors();
+  for (NativeForm* f : forms)
+    if (f->sink) f->sink->OnNativeSchemeChange();
+  FlushCss();
+  return G_SOURCE_REMOVE;
+}
+
+void OnThemeChanged(GtkSettings*, GParamSpec*, gpointer) {
+  static guint pending = 0;
+  if (pending) g_source_remove(pending);
+  pending = g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) {
+        pending = 0;
+        return ReportSchemeChange(data);
+      },
+      nullptr, nullptr);
+}
+
 // Delivers a key press to the focused control's sink, or the form's, before GTK acts on it;
 // true when consumed. Keys with no code go too, so that a disabled form can refuse them.
 gboolean OnKeyPress(GtkWidget* window, GdkEventKey* e, NativeControl* form) {
@@ -186,14 +208,26 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   Connect(f, g, "pressed", G_CALLBACK(OnPointerPressed));
   Connect(f, g, "released", G_CALLBACK(OnPointerReleased));
 
+  if (forms.empty()) {
+    GtkSettings* settings = gtk_settings_get_default();
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(OnThemeChanged), nullptr);
+    g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                     G_CALLBACK(OnThemeChanged), nullptr);
+  }
   forms.push_back(f);
   Register(f);
   return f;
 }
 
-void ShowForm(Handle h) {
+void ShowForm(Handle h, bool modal) {
   NativeForm* form = FormOf(h);
   FlushCss();
+  if (modal) {
+    // A modal dialog to assistive tools and the window manager. GTK then keeps the pointer and
+    // the keyboard to it as well, as the layer does.
+    gtk_window_set_modal(GTK_WINDOW(form->outer), TRUE);
+    atk_object_set_role(gtk_widget_get_accessible(form->outer), ATK_ROLE_DIALOG);
+  }
   gtk_widget_show(form->outer);
   gtk_window_present(GTK_WINDOW(form->outer));
 }

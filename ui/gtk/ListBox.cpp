@@ -240,13 +240,17 @@ NativeControl* CreateListBox(const ControlDesc& s) {
   PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, s.border);
   gtk_widget_set_can_focus(view, TRUE);
   NameForScreenReaders(view, s.name, {});
-  std::string css = CssFont(s.font);
-  if (auto bg = CssColor(s.color); !bg.empty()) css += " background-color: " + bg + ";";
-  AddCss(view, "&:not(:selected)", css);
+  StyleListBox(c);
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
   return c;
+}
+
+void StyleListBox(NativeControl* c) {
+  std::string css = CssFont(c->font);
+  if (auto bg = CssColor(c->color); !bg.empty()) css += " background-color: " + bg + ";";
+  AddCss(c->inner, "&:not(:selected)", css);
 }
 
 }  // namespace ui::gtk

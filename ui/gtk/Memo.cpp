@@ -435,12 +435,16 @@ NativeControl* CreateMemo(const ControlDesc& s) {
   gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(view), FALSE);
   g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), "delete-range",
                    G_CALLBACK(WidenHiddenDelete), nullptr);
-  std::string colours;
-  if (auto bg = CssColor(s.color); !bg.empty()) colours += "background-color: " + bg + ";";
-  if (auto fg = CssColor(s.font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
-  AddCss(view, "&, & text", CssFont(s.font) + colours);
+  StyleMemo(c);
   SetMemoText(c, s.caption);
   return c;
+}
+
+void StyleMemo(NativeControl* c) {
+  std::string colours;
+  if (auto bg = CssColor(c->color); !bg.empty()) colours += "background-color: " + bg + ";";
+  if (auto fg = CssColor(c->font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
+  AddCss(c->inner, "&, & text", CssFont(c->font) + colours);
 }
 
 void SetMemoText(NativeControl* c, const std::string& text) {

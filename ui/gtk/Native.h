@@ -110,14 +110,20 @@ std::string GtkMnemonic(const std::string& text, int mnemonic);
 // CSS for one widget, in the program's one style sheet: `selectors` is a list of selectors in
 // which "&" stands for the widget ("&, & text"), `declarations` what the rule sets. Widgets with
 // the same rules share one style class.
+// A widget has one such rule: a second call replaces the first.
 void AddCss(GtkWidget* w, const std::string& selectors, const std::string& declarations);
 // Loads the style sheet again when rules were added since the last time.
 void FlushCss();
 std::string CssColor(TColor c);  // empty for the theme's own colour
+// The design's font, its size scaled by the desktop's text scaling (platform::DesignScale).
 std::string CssFont(const FontDesc& f);
 // Cairo colour from a TColor that is not the theme's own; false for the theme's colour.
 bool RgbOf(TColor c, double& r, double& g, double& b);
 PangoFontDescription* FontDescription(const FontDesc& f);
+// The theme changed: its colours are read again.
+void ForgetThemeColors();
+// Whether the theme shows light text on dark backgrounds.
+bool DarkTheme();
 
 // Keys.cpp: the keyboard.
 
@@ -151,6 +157,13 @@ NativeControl* CreateButton(const ControlDesc& s);
 NativeControl* CreateLabel(const ControlDesc& s);
 NativeControl* CreateMemo(const ControlDesc& s);
 NativeControl* CreateSplitter(const ControlDesc& s);
+
+// Per kind, in the kind's file: the style of its colours and font, from the record's.
+void StylePanel(NativeControl* c);
+void StyleListBox(NativeControl* c);
+void StyleButton(NativeControl* c);
+void StyleLabel(NativeControl* c);
+void StyleMemo(NativeControl* c);
 
 void SetButtonText(NativeControl* c, const std::string& text, int mnemonic);
 void SetLabelText(NativeControl* c, const std::string& text);

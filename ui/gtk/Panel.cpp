@@ -21,10 +21,14 @@ NativeControl* CreatePanel(const ControlDesc& s) {
   gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
-  AddCss(label, "&", CssFont(s.font));
+  StylePanel(c);
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
   SetPanelText(c, s.caption);
   return c;
+}
+
+void StylePanel(NativeControl* c) {
+  AddCss(static_cast<NativePanel*>(c)->caption, "&", CssFont(c->font));
 }
 
 void SetPanelText(NativeControl* c, const std::string& text) {
