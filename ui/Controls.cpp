@@ -133,8 +133,7 @@ void TControl::CreateHandle() {
     return;
   }
   placed_ = Bounds;  // made there
-  if (LabelledBy != nullptr)
-    platform::SetAccessibleName(handle_, LabelledBy->ShownCaption().text);
+  if (LabelledBy != nullptr) platform::SetAccessibleName(handle_, LabelledBy->ShownCaption().text);
 }
 
 void TControl::CreationFailed() {

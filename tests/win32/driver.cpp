@@ -9,6 +9,7 @@
 // is the recorder program, which logs the path it was started from.
 #include <windows.h>
 // after windows.h
+#include <oleacc.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -1201,6 +1202,119 @@ void LongDescriptionShown(Program& p) {
   Check(WaitFor([&] { return IsWindowEnabled(p.main); }, kHang), "the window closes");
 }
 
+// What the program tells assistive tools of a window: its own object for the window's client area,
+// asked for as a screen reader asks (WM_GETOBJECT). Wine has no objects of its own for standard
+// controls beyond a plain client area, which names it by its window text.
+struct AccessibleOf {
+  IAccessible* object = nullptr;
+  explicit AccessibleOf(HWND h) {
+    AccessibleObjectFromWindow(h, OBJID_CLIENT, __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&object));
+  }
+  ~AccessibleOf() {
+    if (object != nullptr) object->Release();
+  }
+  AccessibleOf(const AccessibleOf&) = delete;
+  AccessibleOf& operator=(const AccessibleOf&) = delete;
+  static VARIANT Self() {
+    VARIANT v{};
+    v.vt = VT_I4;
+    v.lVal = CHILDID_SELF;
+    return v;
+  }
+  std::wstring Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
+    BSTR b = nullptr;
+    if (object == nullptr || FAILED((object->*get)(Self(), &b)) || b == nullptr) return L"(none)";
+    std::wstring w(b, SysStringLen(b));
+    SysFreeString(b);
+    return w;
+  }
+  long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
+    VARIANT v{};
+    if (object == nullptr || FAILED((object->*get)(Self(), &v)) || v.vt != VT_I4) return -1;
+    return v.lVal;
+  }
+};
+
+// The shell's command for https addresses, the recorder's while the scenario runs.
+struct WebRecorder {
+  HKEY key = nullptr;
+  bool had = false;
+  std::wstring before;
+  explicit WebRecorder(const std::wstring& recorder) {
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, L"https\\shell\\open\\command", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+      key = nullptr;
+      return;
+    }
+    wchar_t old[2048] = {};
+    DWORD size = sizeof old;
+    had = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
+          ERROR_SUCCESS;
+    if (had) before = old;
+    Set(L"\"" + recorder + L"\" \"%1\"");
+  }
+  ~WebRecorder() {
+    if (key == nullptr) return;
+    if (had) {
+      Set(before);
+    } else {
+      RegDeleteValueW(key, nullptr);
+    }
+    RegCloseKey(key);
+  }
+  WebRecorder(const WebRecorder&) = delete;
+  WebRecorder& operator=(const WebRecorder&) = delete;
+  void Set(const std::wstring& command) {
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  }
+};
+
+// A screen reader's view: the description is named by the header above it, and the web address
+// is a link (outside the focus order) whose default action opens it, run once the tool's call has
+// returned.
+void Accessibility(Program& p) {
+  Foreground(p.main);
+  Keys({VK_END});
+  WaitFor([&] { return ListSelected(p.list) == 4; });
+  Keys({VK_MENU, 'N'});
+  HWND info = p.Window(L"AutoRunForm", L"Información...");
+  Check(info != nullptr, "Alt+N opens the information window");
+  if (info == nullptr) return;
+  {
+    const AccessibleOf memo(Child(info, L"Edit", L"*"));
+    Check(memo.object != nullptr, "the description has an accessible object");
+    CheckEq(memo.Text(&IAccessible::get_accName), L"CD: Utilidades 2004 -> Programa: Zeta",
+            "the description's accessible name is its header");
+  }
+  PostMessageW(info, WM_CLOSE, 0, 0);
+  Check(WaitFor([&] { return IsWindowEnabled(p.main); }), "it closes");
+  HWND web = Child(p.main, L"Static", L"https://www.mirvane.example/");
+  Check(web != nullptr && (GetWindowLongW(web, GWL_STYLE) & WS_TABSTOP) == 0,
+        "the web address is shown, outside the focus order");
+  const WebRecorder recorder(p.dir + L"Alfa\\setup.exe");
+  {
+    const AccessibleOf link(web);
+    Check(link.Number(&IAccessible::get_accRole) == ROLE_SYSTEM_LINK,
+          "the web address's role is a link: " +
+              std::to_string(link.Number(&IAccessible::get_accRole)));
+    CheckEq(link.Text(&IAccessible::get_accName), L"https://www.mirvane.example/", "its name");
+    CheckEq(link.Text(&IAccessible::get_accValue), L"https://www.mirvane.example/", "its value");
+    CheckEq(link.Text(&IAccessible::get_accDefaultAction), L"Abrir", "its default action");
+    Check(
+        link.object != nullptr && SUCCEEDED(link.object->accDoDefaultAction(AccessibleOf::Self())),
+        "its default action is done");
+  }
+  const bool opened = WaitFor([&] { return !p.LaunchLines().empty(); });
+  const std::wstring line = opened ? p.LaunchLines()[0] : L"nothing";
+  Check(opened && line.find(L"\"https://www.mirvane.example/\"") != std::wstring::npos,
+        "the default action opens the address: " + Shown(line));
+  Foreground(p.main);
+  Keys({VK_ESCAPE});
+  Check(p.Exited(), "then Esc ends the program");
+}
+
 // Not a test: pictures of the windows for the documentation, written to AUTORUN_SHOTS.
 void Screenshots(Program& p) {
   wchar_t dir[1024] = {};
@@ -1280,31 +1394,22 @@ void WebAddress(Program& p) {
               std::to_string(webInk) + " for its text");
   };
   checkPlace("at the design's size", true);
-  // A click opens the whole address with the shell: the recorder stands in for the browser.
-  HKEY key = nullptr;
-  RegCreateKeyExW(HKEY_CLASSES_ROOT, L"https\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
-                  nullptr, &key, nullptr);
-  std::wstring before(1024, L'\0');
-  DWORD bytes = static_cast<DWORD>(before.size() * sizeof(wchar_t));
-  const bool had = RegQueryValueExW(key, nullptr, nullptr, nullptr,
-                                    reinterpret_cast<BYTE*>(before.data()), &bytes) == 0;
-  before.resize(had ? wcsnlen(before.c_str(), before.size()) : 0);
-  const std::wstring command = L"\"" + p.dir + L"Alfa\\setup.exe\" \"%1\"";
-  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
-  Foreground(p.main);
-  Click(Centre(web));
-  WaitFor([&] { return !p.LaunchLines().empty(); });
-  const auto lines = p.LaunchLines();
-  Check(lines.size() == 1 && lines[0].find(L"\"" + address + L"\"") != std::wstring::npos,
-        "a click opens the whole address: " + (lines.empty() ? "nothing" : Utf8(lines[0])));
-  if (had) {
-    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(before.c_str()),
-                   static_cast<DWORD>((before.size() + 1) * sizeof(wchar_t)));
-  } else {
-    RegDeleteValueW(key, nullptr);
+  // A screen reader hears the whole address, as the link's name and value.
+  {
+    const AccessibleOf link(web);
+    CheckEq(link.Text(&IAccessible::get_accName), address, "the link's name");
+    CheckEq(link.Text(&IAccessible::get_accValue), address, "the link's value");
   }
-  RegCloseKey(key);
+  // A click opens the whole address with the shell: the recorder stands in for the browser.
+  {
+    const WebRecorder recorder(p.dir + L"Alfa\\setup.exe");
+    Foreground(p.main);
+    Click(Centre(web));
+    WaitFor([&] { return !p.LaunchLines().empty(); });
+    const auto lines = p.LaunchLines();
+    Check(lines.size() == 1 && lines[0].find(L"\"" + address + L"\"") != std::wstring::npos,
+          "a click opens the whole address: " + (lines.empty() ? "nothing" : Utf8(lines[0])));
+  }
   // A window wide enough for it shows the whole address.
   RECT r = ScreenRect(p.main);
   SetWindowPos(p.main, nullptr, 0, 0, 1200, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
@@ -1331,6 +1436,7 @@ const Scenario kScenarios[] = {
     {"long-description", [] { return LongCatalogue(kLongDescription); }, LongDescriptionShown},
     {"special-catalogue", nullptr, SpecialCatalogue},
     {"modal-activation", Example, ModalActivation},
+    {"accessibility", Example, Accessibility},
     {"huge-lines", HugeCatalogue, HugeLines},
     {"web-address", Example, WebAddress},
     {"empty-catalogue",
@@ -1346,6 +1452,8 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::string name = Utf8(argv[1]);
+  // For the objects a screen reader asks for (AccessibleOf).
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const Scenario* s = nullptr;
   for (const Scenario& c : kScenarios) {
     if (name == c.name) s = &c;

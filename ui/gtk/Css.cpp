@@ -136,7 +136,9 @@ const ThemeColors& Theme() {
 }
 
 TColor Bgr(const GdkRGBA& c) {
-  const auto byte = [](double v) { return static_cast<TColor>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  const auto byte = [](double v) {
+    return static_cast<TColor>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
   return byte(c.red) | byte(c.green) << 8 | byte(c.blue) << 16;
 }
 
@@ -228,8 +230,7 @@ std::string CssFont(const FontDesc& f) {
 PangoFontDescription* FontDescription(const FontDesc& f) {
   PangoFontDescription* d = pango_font_description_new();
   pango_font_description_set_family(d, FamilyList(f.name, false).c_str());
-  pango_font_description_set_absolute_size(d,
-                                          FontPixels(f) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(d, FontPixels(f) * PANGO_SCALE);
   pango_font_description_set_weight(d, f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return d;
 }

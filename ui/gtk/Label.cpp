@@ -98,8 +98,8 @@ void link_init(Link*) {}
 
 NativeControl* CreateLabel(const ControlDesc& s) {
   auto* c = NewControl<NativeLabel>(s);
-  GtkWidget* label = s.link ? GTK_WIDGET(g_object_new(link_get_type(), nullptr))
-                            : gtk_label_new(nullptr);
+  GtkWidget* label =
+      s.link ? GTK_WIDGET(g_object_new(link_get_type(), nullptr)) : gtk_label_new(nullptr);
   gtk_label_set_text(GTK_LABEL(label), s.caption.c_str());
   c->inner = c->filler = label;
   if (s.link) {

@@ -47,11 +47,37 @@ LRESULT CALLBACK ApplicationProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // Closing from the task bar closes the main window, which decides what that means.
       if (mainForm != nullptr) PostMessageW(mainForm->hwnd, WM_CLOSE, 0, 0);
       return 0;
+    case kRunPosted: {
+      auto* task = reinterpret_cast<std::function<void()>*>(lp);
+      (*task)();
+      delete task;
+      return 0;
+    }
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace
+
+HMODULE SystemLibrary(const wchar_t* name) {
+  wchar_t dir[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  return LoadLibraryW((std::wstring(dir, n) + L"\\" + name).c_str());
+}
+
+void InitializeCom() {
+  static const bool done = [] {
+    // The shell may hand a launch to COM components; it asks for a single-threaded apartment.
+    using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
+    if (auto init = reinterpret_cast<CoInitializeExFn>(reinterpret_cast<void*>(
+            GetProcAddress(SystemLibrary(L"ole32.dll"), "CoInitializeEx")))) {
+      init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    }
+    return true;
+  }();
+  (void)done;
+}
 
 void CreateApplicationWindow() {
   WNDCLASSEXW wc = WindowClass(kApplicationClass, ApplicationProc, nullptr);
@@ -134,14 +160,6 @@ bool OfferKey(const MSG& m) {
   return consumed;
 }
 
-// A library of the system folder, never one of the same name beside the program.
-HMODULE SystemLibrary(const wchar_t* name) {
-  wchar_t dir[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(dir, n) + L"\\" + name).c_str());
-}
-
 }  // namespace
 
 void Initialize() {
@@ -157,6 +175,22 @@ void SetApplicationTitle(const std::string& title) {
   win32::applicationTitle = win32::Wide(title);
   if (win32::applicationWindow != nullptr) {
     SetWindowTextW(win32::applicationWindow, win32::applicationTitle.c_str());
+  }
+}
+
+bool HighContrast() {
+  HIGHCONTRASTW hc{};
+  hc.cbSize = sizeof hc;
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) &&
+         (hc.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+void Post(std::function<void()> task) {
+  auto* posted = new std::function<void()>(std::move(task));
+  if (win32::applicationWindow == nullptr ||
+      !PostMessageW(win32::applicationWindow, win32::kRunPosted, 0,
+                    reinterpret_cast<LPARAM>(posted))) {
+    delete posted;  // no loop would run it
   }
 }
 
@@ -201,14 +235,9 @@ void ShellExecute(const ShellRequest& r) {
   // folder, rather than with the program, whose start-up would wait for them.
   using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
   static const ShellExecuteFn shellExecute = [] {
-    // The shell may hand a launch to COM components; it asks for a single-threaded apartment.
-    using CoInitializeExFn = HRESULT(WINAPI*)(LPVOID, DWORD);
-    if (auto init = reinterpret_cast<CoInitializeExFn>(reinterpret_cast<void*>(
-            GetProcAddress(SystemLibrary(L"ole32.dll"), "CoInitializeEx")))) {
-      init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    }
-    return reinterpret_cast<ShellExecuteFn>(
-        reinterpret_cast<void*>(GetProcAddress(SystemLibrary(L"shell32.dll"), "ShellExecuteW")));
+    win32::InitializeCom();
+    return reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void*>(
+        GetProcAddress(win32::SystemLibrary(L"shell32.dll"), "ShellExecuteW")));
   }();
   if (shellExecute == nullptr) return;
   shellExecute(r.owner != nullptr ? r.owner->hwnd : nullptr, nullptr, r.file.c_str(), L"", nullptr,

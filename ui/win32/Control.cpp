@@ -91,7 +91,11 @@ HWND HostRect(const NativeControl* c, RECT& rc) {
 
 COLORREF BackColor(const NativeControl* c) {
   while (!c->ownBack && c->parent != nullptr) c = c->parent;
-  return c->ownBack ? c->backColor : GetSysColor(COLOR_BTNFACE);
+  return c->ownBack ? ColorRef(c->backColor) : GetSysColor(COLOR_BTNFACE);
+}
+
+COLORREF TextColor(const NativeControl* c) {
+  return ColorRef(c->textColor);
 }
 
 void FillBackground(HDC dc, const RECT& rc, const NativeControl* c) {
@@ -165,7 +169,7 @@ bool RouteParentMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   } else {
     HDC dc = reinterpret_cast<HDC>(wp);
     const COLORREF back = BackColor(c);
-    SetTextColor(dc, c->textColor);
+    SetTextColor(dc, TextColor(c));
     SetBkColor(dc, back);
     result = reinterpret_cast<LRESULT>(SolidBrush(back));
   }
@@ -194,9 +198,11 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->form = static_cast<NativeForm*>(form);
   c->parent = parent;
   c->font = win32::Font(desc.font);
-  c->textColor = ColorRef(desc.font.color);
+  c->textColor = desc.font.color;
   c->ownBack = desc.color != clDefault;
-  c->backColor = ColorRef(desc.color);
+  c->backColor = desc.color;
+  c->link = desc.link;
+  c->action = Wide(desc.action);
   if (desc.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
   if (desc.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
   // A cursor of its own is set by the parent (RouteParentMessage): standard controls are not
@@ -266,6 +272,25 @@ void SetBounds(Handle h, Rect r) {
 void SetFocus(Handle control) {
   if (!HasWindow(control)) return;
   ::SetFocus(control->hwnd);
+}
+
+void SetColors(Handle h, TColor background, TColor text) {
+  if (h == nullptr || h->isForm) return;
+  h->textColor = text;
+  h->ownBack = background != clDefault;
+  h->backColor = background;
+  if (h->hwnd != nullptr) {
+    InvalidateRect(h->hwnd, nullptr, TRUE);
+  } else {
+    Invalidate(h);
+  }
+}
+
+void SetAccessibleName(Handle h, const std::string& name) {
+  if (h == nullptr) return;
+  h->accessibleName = Wide(name);
+  if (h->hwnd != nullptr)
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, h->hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace ui::platform

@@ -19,6 +19,11 @@ NativeControl* FocusedControl(HWND form) {
   return nullptr;
 }
 
+BOOL CALLBACK TellSysColorChange(HWND child, LPARAM) {
+  SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
 LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* f = static_cast<NativeForm*>(ControlOf(h));
   if (f == nullptr) return DefWindowProcW(h, msg, wp, lp);
@@ -78,6 +83,17 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFOCUS:
       if (f->sink != nullptr && f->sink->OnNativeActivate()) return 0;
       break;
+    case WM_SETTINGCHANGE:
+      if (wp != SPI_SETHIGHCONTRAST) break;
+      [[fallthrough]];
+    case WM_SYSCOLORCHANGE:
+      // Top-level windows receive it; the standard controls inside want it too.
+      if (msg == WM_SYSCOLORCHANGE) {
+        EnumChildWindows(h, TellSysColorChange, 0);
+      }
+      if (f->sink != nullptr) f->sink->OnNativeSchemeChange();
+      RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+      return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
@@ -123,9 +139,9 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   f->form = f;
   f->sink = sink;
   f->font = win32::Font(desc.font);
-  f->textColor = ColorRef(desc.font.color);
+  f->textColor = desc.font.color;
   f->ownBack = true;
-  f->backColor = ColorRef(desc.color);
+  f->backColor = desc.color;
 
   const DWORD style =
       WS_CLIPCHILDREN | (desc.borderIcons == BorderIcons::All
@@ -154,7 +170,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   return f;
 }
 
-void ShowForm(Handle handle) {
+void ShowForm(Handle handle, bool) {
   if (!HasWindow(handle)) return;
   HWND h = handle->hwnd;
   // Underline the Alt shortcuts and show focus rectangles from the start, not only after Alt. Set

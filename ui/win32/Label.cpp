@@ -1,5 +1,5 @@
 // Labels: the native STATIC, one line of text; a click is reported. MeasureText (Text.cpp) gives
-// the width a label sized to its text needs.
+// the width a label sized to its text needs. A label that is a link is one to assistive tools.
 #include "Native.h"
 
 namespace ui::win32 {
@@ -10,6 +10,20 @@ struct NativeLabel : NativeControl {
     if (code == STN_CLICKED) sink->OnNativeClick();
   }
 };
+
+constexpr UINT_PTR kLinkSubclass = 3;
+
+// A link answers assistive tools with an object of its own (Accessible.cpp).
+LRESULT CALLBACK LinkProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == WM_GETOBJECT) {
+    bool handled = false;
+    const LRESULT result = AnswerGetObject(ControlOf(h), wp, lp, handled);
+    if (handled) return result;
+  } else if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(h, LinkProc, id);
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
 
 }  // namespace
 
@@ -25,8 +39,10 @@ NativeControl* CreateLabel(HWND parent, const ControlDesc& desc) {
                        : desc.alignment == TAlignment::taCenter       ? SS_CENTER | SS_CENTERIMAGE
                        : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT | SS_CENTERIMAGE
                                                                       : SS_LEFTNOWORDWRAP);
-  return NewRecord<NativeLabel>(
-      CreateChild(L"STATIC", Wide(desc.caption), style, 0, parent, desc.bounds, true));
+  HWND h = CreateChild(L"STATIC", Wide(desc.caption), style, 0, parent, desc.bounds, true);
+  // Only a link is subclassed: under Wine every message to a subclassed control costs more.
+  if (h != nullptr && desc.link) SetWindowSubclass(h, LinkProc, kLinkSubclass, 0);
+  return NewRecord<NativeLabel>(h);
 }
 
 }  // namespace ui::win32

@@ -221,6 +221,13 @@ LRESULT CALLBACK MemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, D
         FeedSlice(memo);
       }
       return 0;
+    case WM_GETOBJECT: {
+      // Named by its header, to assistive tools (Accessible.cpp).
+      bool handled = false;
+      const LRESULT result = AnswerGetObject(memo, wp, lp, handled);
+      if (handled) return result;
+      break;
+    }
     case WM_NCDESTROY:
       KillTimer(h, kFeedTimer);
       RemoveWindowSubclass(h, MemoProc, id);

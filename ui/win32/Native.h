@@ -10,6 +10,7 @@
 #undef MessageBox
 #undef ShellExecute
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,16 @@ struct ui::NativeControl {
   ui::win32::NativeForm* form = nullptr;  // the form itself for a form
   ui::NativeControl* parent = nullptr;    // the form or a panel; nullptr for a form
   HFONT font = nullptr;
-  COLORREF textColor = 0;
+  // Kept as the layer gives them: a system colour is looked up when it is drawn, so that a change
+  // of the system's colours shows at once.
+  TColor textColor = clWindowText;
   bool ownBack = false;  // false: the parent's background shows through
-  COLORREF backColor = 0;
+  TColor backColor = clBtnFace;
+  // What assistive tools are told beyond the system's own object (Accessible.cpp): a name (empty
+  // for the system's), and for a link its role, its action's name and that action.
+  std::wstring accessibleName;
+  bool link = false;
+  std::wstring action;
   HCURSOR cursor = nullptr;
   // The window this control's tool tip was registered with, and the hint until the form's
   // tool-tip control is made.
@@ -64,6 +72,8 @@ struct NativeForm : NativeControl {
 // Posted to a list box's parent, with the list box in lParam, to paint it again once a run of
 // additions is over.
 constexpr UINT kRedrawList = WM_APP + 1;
+// Posted to the application window with a std::function<void()>* in lParam: platform::Post's task.
+constexpr UINT kRunPosted = WM_APP + 2;
 // A form's timer that makes its tool-tip control and registers the hints of its controls: not at
 // start-up, where the window would wait for it, but once the window is painted (a timer comes
 // after the paint messages; a posted message would come before them).
@@ -101,6 +111,7 @@ constexpr int kApplicationIcon = 1;
 
 // What all controls share (Control.cpp).
 COLORREF BackColor(const NativeControl* c);
+COLORREF TextColor(const NativeControl* c);
 // The control (or form) whose window this is; nullptr for a window not of ours.
 NativeControl* ControlOf(HWND hwnd);
 // A handle with a window: neither one whose creation failed nor one whose window is gone.
@@ -166,6 +177,18 @@ NativeControl* CreateListBox(HWND parent, const ControlDesc& desc);
 // not a list box or is not in a run). Its parent received kRedrawList for it, or its form is shown.
 void EndDeferredRedraw(NativeControl* c);
 NativeControl* CreateMemo(HWND parent, const ControlDesc& desc);
+
+// A library of the system folder, never one of the same name beside the program (Application.cpp).
+HMODULE SystemLibrary(const wchar_t* name);
+// COM in a single-threaded apartment on this thread, once, for the shell's launches and for the
+// objects assistive tools ask for.
+void InitializeCom();
+
+// Accessible.cpp. The answer to WM_GETOBJECT for a control that tells assistive tools more than
+// the system's object for its window does (NativeControl's accessibleName, link): an object of
+// ours in front of the system's. Other requests, and controls that tell nothing more, go to
+// `proc`'s caller's default handling: `handled` is false then.
+LRESULT AnswerGetObject(NativeControl* c, WPARAM wp, LPARAM lp, bool& handled);
 
 // A record of kind T for a window just made, or nullptr when it was not.
 template <class T>

@@ -30,7 +30,7 @@ void Paint(HWND h, const NativePanel* c) {
                                                                     : DT_LEFT;
     HGDIOBJ old = SelectObject(dc, c->font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, c->textColor);
+    SetTextColor(dc, TextColor(c));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc,
               align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old);
