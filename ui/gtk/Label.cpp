@@ -1,7 +1,6 @@
 // Labels: static text that can be clicked. A label that is a link is one to assistive tools too:
 // its accessible has the link role and one action, which reports to the layer (as a button's
-// does, Button.cpp); it stays out of the focus order. It has the theme's link state, whose colour
-// shows where the design gives it none.
+// does, Button.cpp); it stays out of the focus order.
 #include <gtk/gtk-a11y.h>
 
 #include "Native.h"
@@ -102,10 +101,7 @@ NativeControl* CreateLabel(const ControlDesc& s) {
       s.link ? GTK_WIDGET(g_object_new(link_get_type(), nullptr)) : gtk_label_new(nullptr);
   gtk_label_set_text(GTK_LABEL(label), s.caption.c_str());
   c->inner = c->filler = label;
-  if (s.link) {
-    c->action = ValidUtf8(s.action);
-    gtk_widget_set_state_flags(label, GTK_STATE_FLAG_LINK, FALSE);
-  }
+  if (s.link) c->action = ValidUtf8(s.action);
   gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   StyleLabel(c);

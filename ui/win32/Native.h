@@ -186,8 +186,8 @@ void InitializeCom();
 
 // Accessible.cpp. The answer to WM_GETOBJECT for a control that tells assistive tools more than
 // the system's object for its window does (NativeControl's accessibleName, link): an object of
-// ours in front of the system's. Other requests, and controls that tell nothing more, go to
-// `proc`'s caller's default handling: `handled` is false then.
+// ours in front of the system's. For other requests, and controls that tell nothing more,
+// `handled` is false: the window's own handling answers.
 LRESULT AnswerGetObject(NativeControl* c, WPARAM wp, LPARAM lp, bool& handled);
 
 // A record of kind T for a window just made, or nullptr when it was not.
