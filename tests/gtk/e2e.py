@@ -1186,7 +1186,7 @@ def text_contrast(acc, inset=0):
     return max(contrast(p, background) for p in pixels)
 
 
-def check_legible(program, main, info, theme):
+def check_legible(main, info, theme):
     """WCAG's contrasts for the texts whose colours the design fixes, and for the splitter."""
     entry = next(c for c in list_entries(main) if not has_state(c, pyatspi.STATE_SELECTED))
     for what, acc, inset in [("a list entry", entry, 0), ("the web address", web_link(main), 0),
@@ -1218,7 +1218,7 @@ def case_dark_theme(world):
     main = program.main()
     select(main, "Visor")
     key("alt+n")
-    check_legible(program, main, program.information(), "Adwaita:dark")
+    check_legible(main, program.information(), "Adwaita:dark")
     program.process.terminate()
     program.process.wait()
     # The desktop's settings name the theme, and change it while the windows are open.
@@ -1238,7 +1238,7 @@ def case_dark_theme(world):
     with open(settings, "w") as f:
         f.write('Net/ThemeName "HighContrastInverse"\n')
     xsettings.send_signal(signal.SIGHUP)
-    check_legible(program, main, info, "HighContrastInverse")
+    check_legible(main, info, "HighContrastInverse")
     with open(settings, "w") as f:
         f.write('Net/ThemeName "Adwaita"\n')
     xsettings.send_signal(signal.SIGHUP)
@@ -1251,12 +1251,26 @@ def case_dark_theme(world):
 
 
 def case_text_scaling(world):
-    """With the desktop's text scaled by 1.5 (GDK_DPI_SCALE, as "Large Text" sets it), the
-    design's layout and fonts in both windows are half as large again as without."""
+    """With the desktop's text scaled by 1.5, by GDK_DPI_SCALE (as "Large Text" sets it) or by the
+    Xft DPI of the desktop's settings, the design's layout and fonts in both windows are half as
+    large again as without."""
     world.write_catalogue()
+    settings = os.path.join(world.tmp, "xsettingsd.conf")
+    with open(settings, "w") as f:
+        f.write("Xft/DPI 147456\n")  # 144 dpi, in 1024ths
     sizes = {}
-    for scale in ("1", "1.5"):
-        program = Program(world.start(GDK_DPI_SCALE=scale))
+    for how in ("plain", "GDK_DPI_SCALE", "Xft/DPI"):
+        xsettings = None
+        if how == "Xft/DPI":
+            xsettings = subprocess.Popen(["xsettingsd", "-c", settings],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            world.processes.append(xsettings)
+            wait_for("the desktop's settings", lambda: subprocess.run(
+                ["/usr/bin/python3", "-c", "import gi; gi.require_version('Gtk', '3.0'); "
+                 "from gi.repository import Gtk; print(Gtk.Settings.get_default().props.gtk_xft_dpi)"],
+                env=world.env, capture_output=True, text=True).stdout.strip() == "147456")
+        program = Program(world.start(**({"GDK_DPI_SCALE": "1.5"} if how == "GDK_DPI_SCALE"
+                                         else {})))
         main = program.main()
 
         def size(acc):
@@ -1266,22 +1280,27 @@ def case_text_scaling(world):
         select(main, "Visor")
         key("alt+n")
         info = program.information()
-        sizes[scale] = {"Instalar": size(by_id(main, "Button2")),
-                        "a list entry": size(list_entries(main)[0])[1],
-                        "the web address": size(web_link(main))[1],
-                        "Cerrar": size(by_id(info, "Button1")),
-                        "the description's line": info and by_id(info, "LTexto").queryText()
-                        .getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[3]}
+        memo = by_id(info, "LTexto").queryText()
+        sizes[how] = {"Instalar": size(by_id(main, "Button2")),
+                      "a list entry": size(list_entries(main)[0])[1],
+                      "the web address": size(web_link(main))[1],
+                      "Cerrar": size(by_id(info, "Button1")),
+                      "a line of the description":
+                          memo.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[3]}
         program.process.terminate()
         program.process.wait()
+        if xsettings:
+            xsettings.terminate()
+            xsettings.wait()
     print(sizes, flush=True)
-    expect("Instalar at 1.5", sizes["1.5"]["Instalar"], (119, 39))
-    expect("Cerrar at 1.5", sizes["1.5"]["Cerrar"], (81, 38))
-    for what in ("a list entry", "the web address", "the description's line"):
-        ratio = sizes["1.5"][what] / sizes["1"][what]
-        if not 1.3 <= ratio <= 1.7:
-            raise Failure(f"{what}: {sizes['1'][what]} pixels high, {sizes['1.5'][what]} at 1.5")
-
+    for how in ("GDK_DPI_SCALE", "Xft/DPI"):
+        expect(f"Instalar by {how}", sizes[how]["Instalar"], (119, 39))
+        expect(f"Cerrar by {how}", sizes[how]["Cerrar"], (81, 38))
+        for what in ("a list entry", "the web address", "a line of the description"):
+            ratio = sizes[how][what] / sizes["plain"][what]
+            if not 1.3 <= ratio <= 1.7:
+                raise Failure(f"{what}: {sizes['plain'][what]} pixels high, "
+                              f"{sizes[how][what]} by {how}")
 
 CASES = {
     "hostile_catalogue": case_hostile_catalogue,

@@ -208,12 +208,14 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   Connect(f, g, "pressed", G_CALLBACK(OnPointerPressed));
   Connect(f, g, "released", G_CALLBACK(OnPointerReleased));
 
-  if (forms.empty()) {
+  static const bool watchingTheme = [] {
     GtkSettings* settings = gtk_settings_get_default();
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(OnThemeChanged), nullptr);
     g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
                      G_CALLBACK(OnThemeChanged), nullptr);
-  }
+    return true;
+  }();
+  (void)watchingTheme;
   forms.push_back(f);
   Register(f);
   return f;
