@@ -66,10 +66,11 @@ void TControl::NameLabelled() const {
 TControl::Colors TControl::ShownColors() const {
   Colors c{Color, Font.color};
   if (!detail::HighContrast()) return c;
-  // The scheme's colours contrast with one another, and not with those a design fixes: a fixed
-  // text colour on a background that follows the scheme takes the scheme's own (a link's for a
-  // link), and so does a fixed background under it. A design's own pair of fixed colours (white on
-  // black) keeps its contrast, and stays.
+  // A scheme's colours contrast with one another, not with those a design fixes: a fixed text
+  // colour on a background that follows the system takes the scheme's text colour (a link's, for a
+  // link), and a list's tool-tip background the scheme's window colour. A design's own pair of
+  // fixed colours (the description's white on black) keeps its contrast, and stays; a splitter, a
+  // bar of colour, takes the selection's.
   const bool fixedText = !IsSystemColor(c.text) && c.text != clDefault;
   const bool fixedBack = !IsSystemColor(c.background) && c.background != clDefault;
   if (Kind() == ControlKind::Splitter) {
