@@ -106,8 +106,9 @@ class Accessible final : public IAccessible {
     return system_->get_accName(child, name);
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    // A link's value is where it leads: its text, the address.
+    // A link's value is where it leads: its name, the whole address, or else its text.
     if (IsLink(child)) {
+      if (!Record()->accessibleName.empty()) return Give(Record()->accessibleName, value);
       const int n = GetWindowTextLengthW(hwnd_);
       std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
       text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), n + 1)));
