@@ -308,11 +308,13 @@ def extents(acc):
 
 def check_web_label(main, address, what):
     """LWEB shows the address, or its start cut with "…", clear of the version's label and
-    inside its panel; returns the accessible."""
+    inside its panel, and a screen reader hears it whole; returns the accessible."""
     web, version, panel = (e2e.by_id(main, i) for i in ("LWEB", "Label1", "Panel1"))
-    shown = web.name
+    shown = web.queryText().getText(0, -1)
     if not (shown == address or (shown.endswith("…") and address.startswith(shown[:-1]))):
         raise e2e.Failure(f"{what}: LWEB shows {shown!r} for {address!r}")
+    e2e.wait_for(f"{what}: LWEB named by the whole address ({web.name!r})",
+                 lambda: web.name == address)
     w, v, p = extents(web), extents(version), extents(panel)
     if w.x < v.x + v.width or w.x + w.width > p.x + p.width:
         raise e2e.Failure(f"{what}: LWEB at {w.x}..{w.x + w.width}, the version at "

@@ -375,6 +375,7 @@ TEST_F(Program, TheWebAddressNeverRunsIntoTheVersionAndIsCutOnlyWhereThePanelEnd
           EXPECT_EQ(h::Text("LWEB"),
                     c.shown == whole ? address : address.substr(0, c.shown) + "\u2026");
           EXPECT_EQ(FrmPrincipal->LWEB->Caption(), address);
+          EXPECT_EQ(h::AccessibleName("LWEB"), address) << "a screen reader hears it whole";
         }),
         h::Click("LWEB"),
     });
