@@ -61,8 +61,10 @@ def snapshot(root):
 
 
 class Setup:
-    def __init__(self, tool, autorun):
+    def __init__(self, tool, autorun, wine=None):
         self.tool = tool
+        self.wine = wine
+        self.mounts = []
         self.autorun = autorun
         self.tmp = tempfile.mkdtemp(prefix="autorun-disc-e2e-")
         self.folder = os.path.join(self.tmp, "autor")
@@ -73,7 +75,17 @@ class Setup:
             f.write(b"MZ stand-in")
         self.programs = ["--win32-program", self.win32, "--linux-program", autorun]
 
+    def command(self, *args):
+        """The tool's argument vector; under Wine, paths as Windows programs name them (Z: is the
+        root of the Linux file system)."""
+        if not self.wine:
+            return [self.tool, *args]
+        return [self.wine, self.tool] + ["Z:" + a.replace("/", "\\") if a.startswith("/") else a
+                                         for a in args]
+
     def close(self):
+        for mount in self.mounts:
+            subprocess.run(["umount", mount])
         for folder, dirs, _ in os.walk(self.tmp):
             for d in dirs:
                 os.chmod(os.path.join(folder, d), 0o755)
@@ -256,6 +268,9 @@ def case_refusals(world, s):
 
 def case_preview(world, s):
     """preview opens the Linux menu on the folder, writes nothing there and leaves nothing."""
+    ran = os.path.join(s.tmp, "ran.log")
+    with open(os.path.join(s.folder, "Visor", "setup.sh"), "w") as f:
+        f.write(f"#!/bin/sh\npwd > '{ran}'\n")
     before = snapshot(s.folder)
     temp = os.path.join(s.tmp, "temp")
     os.makedirs(temp)
@@ -271,14 +286,12 @@ def case_preview(world, s):
 
     program, caption = open_menu(world, process, child)
     e2e.expect("caption", caption, "CD/DVD: " + TITLE)
-    # Install opens the author's file, through the preview's link to it.
+    # Install runs the author's script, through the preview's link to it.
     main = program.main()
     e2e.select(main, "Visor")
-    before_launches = len(world.launches())
     e2e.key("alt+i")
-    got = e2e.wait_for("a launch", lambda: world.launches()[before_launches:])
-    if not got[0].endswith("/Visor/setup.sh"):
-        raise e2e.Failure(f"launched {got!r}")
+    e2e.wait_for("the installer to run", lambda: os.path.exists(ran))
+    e2e.expect("the installer's folder", os.path.basename(open(ran).read().strip()), "Visor")
     e2e.key("Escape")
     e2e.wait_for("the tool to end", lambda: process.poll() is not None)
     e2e.expect("preview status", process.returncode, 0)
@@ -454,6 +467,84 @@ def case_stick(world, s):
     e2e.expect("OUT/", os.path.isfile(os.path.join(s.tmp, "new", "autorun.inf")), True)
 
 
+def menu_titled(title):
+    """The process id of the menu whose main window has this caption, once it shows."""
+    def probe():
+        for a in e2e.pyatspi.Registry.getDesktop(0):
+            if a is not None and any(e2e.role(w) == "frame" and w.name == "CD/DVD: " + title
+                                     for w in e2e.children(a)):
+                return a.get_process_id()
+        return None
+    return e2e.wait_for(f"a menu titled {title!r}", probe)
+
+
+def bindfs_works():
+    return shutil.which("bindfs") and os.path.exists("/dev/fuse")
+
+
+def case_noexec(world, s):
+    """A stick whose file system keeps no execute bits (FAT as desktops mount it, with showexec:
+    every file reads 0644) starts the menu as GNOME starts it there, `/bin/sh autorun.sh` in its
+    root, and the menu finds its catalogue there; Install runs a "#!" script and an ELF program
+    from it, through their interpreter and loader."""
+    ran = os.path.join(s.tmp, "ran.log")
+    with open(os.path.join(s.folder, "Visor", "setup.sh"), "w") as f:
+        f.write(f"#!/bin/sh -e\n{{ printf 'argv:%s\\n' \"$0\" \"$@\"; echo \"cwd:$(pwd)\"; }}"
+                f" > '{ran}.part'\nmv '{ran}.part' '{ran}'\n")
+    # The ELF installer: a second menu, on a catalogue of its own beside it.
+    os.makedirs(os.path.join(s.folder, "Segundo"))
+    shutil.copy(s.autorun, os.path.join(s.folder, "Segundo", "instalar"))
+    with open(os.path.join(s.folder, "Segundo", "info.txt"), "wb") as f:
+        f.write(b"Segundo disco\r\nUno\r\nuno.txt\r\nd\r\nFIN\r\n")
+    with open(os.path.join(s.folder, "Segundo", "uno.txt"), "wb") as f:
+        f.write(b"uno\n")
+    info = open(os.path.join(s.folder, "info.txt"), "rb").read().replace(
+        b"FIN\r\n", b"----------\r\nSegundo\r\nSegundo\\instalar\r\nOtro men\xfa.\r\nFIN\r\n")
+    with open(os.path.join(s.folder, "info.txt"), "wb") as f:
+        f.write(info)
+    stick = os.path.join(s.tmp, "stick")
+    status, _, err = run(s.command("build", s.folder, "-o", stick, *s.programs))
+    e2e.expect(f"build status ({err})", status, 0)
+    # What a showexec mount shows: files 0644, folders 0755; through a read-only FUSE mount
+    # that shows those modes where FUSE works, or the files themselves given those modes.
+    for folder, dirs, files in os.walk(stick):
+        for d in dirs:
+            os.chmod(os.path.join(folder, d), 0o755)
+        for f in files:
+            os.chmod(os.path.join(folder, f), 0o644)
+    root = stick
+    if bindfs_works():
+        root = os.path.join(s.tmp, "mounted")
+        os.makedirs(root)
+        run(["bindfs", "-r", "--perms=0644,a+D", stick, root], check=True)
+        s.mounts.append(root)
+    else:
+        print("no FUSE here: the stick's files are given its modes instead of a mount", flush=True)
+    e2e.expect("the menu's mode", os.stat(os.path.join(root, "autorun")).st_mode & 0o777, 0o644)
+    process = subprocess.Popen(["/bin/sh", "autorun.sh"], env=world.env, cwd=root)
+    world.processes.append(process)
+    program, caption = open_menu(world, process)
+    e2e.expect("caption", caption, "CD/DVD: " + TITLE)
+    main = program.main()
+    e2e.select(main, "Visor")
+    e2e.key("alt+i")
+    e2e.wait_for("the script installer to run", lambda: os.path.exists(ran))
+    setup = os.path.join(root, "Visor", "setup.sh")
+    e2e.expect("how the script was started", open(ran).read().splitlines(),
+               [f"argv:{setup}", f"cwd:{os.path.dirname(setup)}"])
+    e2e.select(main, "Segundo")
+    e2e.key("alt+i")
+    pid = menu_titled("Segundo disco")
+    try:
+        loader = os.path.realpath(os.readlink(f"/proc/{pid}/exe"))
+        if "ld-linux" not in loader:
+            raise e2e.Failure(f"the ELF installer runs as {loader}, not through the loader")
+    finally:
+        os.kill(pid, signal.SIGTERM)
+    e2e.expect("launches by the default application", world.launches(), [])
+    program.process.terminate()
+
+
 def wait_exit(process):
     return e2e.wait_for("the tool to end", lambda: process.poll() is not None and [process.poll()])[0]
 
@@ -579,17 +670,21 @@ def case_cli(world, s):
 
 
 CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview, "stick": case_stick,
-         "interrupt": case_interrupt, "cli": case_cli, "web": case_web}
+         "interrupt": case_interrupt, "cli": case_cli, "web": case_web, "noexec": case_noexec}
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
     parser.add_argument("--autorun", required=True)
+    parser.add_argument("--wine", help="the tool is a Windows build: run it with this Wine loader")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    if not os.path.exists(args.autorun):
+        print(f"{args.case}: skipped, no Linux menu at {args.autorun}")
+        return 77
     world = e2e.World(os.path.abspath(args.autorun))
-    setup = Setup(os.path.abspath(args.tool), os.path.abspath(args.autorun))
+    setup = Setup(os.path.abspath(args.tool), os.path.abspath(args.autorun), args.wine)
     try:
         CASES[args.case](world, setup)
     except Exception:

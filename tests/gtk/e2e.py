@@ -135,7 +135,9 @@ class World:
             path = os.path.join(self.disc, *installer.split("\\"))
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
-                f.write(b"#!/bin/sh\necho instalando\n" if path.endswith(".sh") else b"\0\1\2\3")
+                # A shell script without "#!", which the menu does not run: the desktop's
+                # default application for its type opens it.
+                f.write(b"echo instalando\n" if path.endswith(".sh") else b"\0\1\2\3")
         with open(os.path.join(self.disc, "info.txt"), "wb") as f:
             f.write(b"\r\n".join(l if isinstance(l, bytes) else l.encode("cp1252") for l in lines)
                     + b"\r\n")
