@@ -9,11 +9,13 @@ The Linux menu is read through AT-SPI with the helpers of tests/gtk/e2e.py.
 
 import argparse
 import os
+import pty
 import re
 import shutil
 import signal
 import subprocess
 import sys
+import time
 import tempfile
 import traceback
 
@@ -444,6 +446,11 @@ def case_stick(world, s):
     inode = os.stat(stick).st_ino
     status, _, err = run([s.tool, "build", s.folder, "-o", stick + "/"] + s.programs)
     e2e.expect(f"status onto the stick ({err})", status, 0)
+    # Off a terminal, the last line alone: where the disc is, and what starts it from a stick.
+    e2e.expect("what build says", err.splitlines(),
+               [f"autorun-disc: disc written to {stick}. Windows 7 and later start no menu from a "
+                "USB stick by themselves (they take only the label and icon from autorun.inf "
+                "there): on a stick, the reader opens autorun.exe, or autorun.sh on Linux"])
     e2e.expect("the same folder", os.stat(stick).st_ino, inode)
     e2e.expect("the stick", sorted(os.listdir(stick)),
                sorted(["Docs", "Visor", "info.txt", "lost+found"] + list(OWN)))
@@ -465,6 +472,25 @@ def case_stick(world, s):
                          s.programs)
     e2e.expect(f"status with a new OUT/ ({err})", status, 0)
     e2e.expect("OUT/", os.path.isfile(os.path.join(s.tmp, "new", "autorun.inf")), True)
+    # On a terminal, the share written and the time left, on a line that the last one replaces.
+    main, child = pty.openpty()
+    process = subprocess.Popen([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "tty")] +
+                               s.programs, stdout=subprocess.DEVNULL, stderr=child)
+    os.close(child)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(main, 4096)
+        except OSError:  # the terminal's other end closed
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(main)
+    e2e.expect("status on a terminal", process.wait(), 0)
+    text = shown.decode()
+    if "\rautorun-disc: writing the disc, 100%" not in text or "disc written to" not in text:
+        raise e2e.Failure(f"no progress on the terminal: {text!r}")
 
 
 def menu_titled(title):
@@ -545,6 +571,62 @@ def case_noexec(world, s):
     program.process.terminate()
 
 
+def fat_image(tmp):
+    """A FAT32 file system mounted through FUSE, or None where that cannot be had here."""
+    if not (shutil.which("fusefat") and shutil.which("mkfs.vfat") and os.path.exists("/dev/fuse")):
+        return None
+    image, mount = os.path.join(tmp, "fat.img"), os.path.join(tmp, "fat")
+    with open(image, "wb") as f:
+        f.truncate(64 << 20)
+    os.makedirs(mount)
+    run(["mkfs.vfat", "-F", "32", image], check=True)
+    status, _, _ = run(["fusefat", "-o", "rw+", image, mount])
+    return mount if status == 0 else None
+
+
+def case_fat(world, s):
+    """A stick's file system is known before anything is written: on FAT32 every name it cannot
+    hold, every pair of names that differ only in letter case and every file of 4 GiB or more is
+    refused at once, each with why, and the stick is left as it was."""
+    shutil.copytree(s.folder, os.path.join(s.tmp, "bad"))
+    bad = os.path.join(s.tmp, "bad")
+    for name in ["Docs/a?b.html", "Docs/LEEME.txt", "Docs/Leeme.txt", "Docs/fin."]:
+        open(os.path.join(bad, name), "w").close()
+    with open(os.path.join(bad, "grande.iso"), "wb") as f:
+        f.truncate(4 << 30)  # sparse: nothing of it is read before the refusal
+    reasons = [r'Docs/a\?b\.html: FAT32 holds no name with "\?"',
+               r"Docs/(LEEME|Leeme)\.txt: its name differs from that of Docs/(Leeme|LEEME)\.txt "
+               r"only in letter case",
+               r"Docs/fin\.: FAT32 holds no name that ends in a dot",
+               r"grande\.iso: 4\.3 GB, and FAT32 holds no file of 4 GiB or more"]
+    # The file system as the tests name it, onto a stick in use with --replace, and onto a new OUT.
+    stick = os.path.join(s.tmp, "stick")
+    os.makedirs(stick)
+    with open(os.path.join(stick, "mine.txt"), "w") as f:
+        f.write("the author's")
+    for out, argv in [(stick, ["--replace"]), (os.path.join(s.tmp, "new"), [])]:
+        status, _, err = run([s.tool, "build", bad, "-o", out, "--file-system", "vfat"] + argv +
+                             s.programs)
+        e2e.expect(f"status onto FAT32 ({err})", status, 2)
+        lines = err.splitlines()
+        if "(FAT32) cannot hold 4 of the folder's files and folders" not in lines[0] or not all(
+                any(re.match(r, line.strip()) for line in lines[1:]) for r in reasons):
+            raise e2e.Failure(f"not every misfit said: {err!r}")
+    e2e.expect("the stick after the refusals", os.listdir(stick), ["mine.txt"])
+    e2e.expect("no new OUT", os.path.exists(os.path.join(s.tmp, "new")), False)
+    # The same from the mount's own type, on a real FAT32 file system where FUSE gives one.
+    mount = fat_image(s.tmp)
+    if mount is None:
+        print("no FUSE FAT32 here: the detection from the mount is not tried", flush=True)
+        return
+    s.mounts.append(mount)
+    status, _, err = run([s.tool, "build", bad, "-o", mount] + s.programs)
+    e2e.expect(f"status onto the FAT32 mount ({err})", status, 2)
+    if "(FAT32) cannot hold 4" not in err:
+        raise e2e.Failure(f"the mount's file system not known: {err!r}")
+    e2e.expect("the FAT32 mount after the refusal", os.listdir(mount), [])
+
+
 def wait_exit(process):
     return e2e.wait_for("the tool to end", lambda: process.poll() is not None and [process.poll()])[0]
 
@@ -615,9 +697,18 @@ def case_interrupt(world, s):
     # A stick whose filling was killed: the next run empties and fills it without --replace.
     process = subprocess.Popen([s.tool, "build", s.folder, "-o", stick] + s.programs,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    e2e.wait_for("the filling to start", lambda: len(os.listdir(stick)) > 2)
+    # Killed as soon as the author's files are coming: polled without a pause, as they come fast.
+    docs = os.path.join(stick, "Docs")
+    deadline = time.monotonic() + e2e.DEADLINE
+    while not (os.path.isdir(docs) and os.listdir(docs)) and time.monotonic() < deadline:
+        pass
     process.kill()
     wait_exit(process)
+    # The author's files come first: a stick cut short offers no menu to either system.
+    if "autorun.inf" in os.listdir(stick):
+        raise e2e.Failure("the filling ended before it was killed: the test shows nothing")
+    e2e.expect("the disc's own files on a stick cut short",
+               sorted(set(os.listdir(stick)) & set(OWN)), [])
     status, _, err = run([s.tool, "build", s.folder, "-o", stick] + s.programs)
     e2e.expect(f"status after a killed filling ({err})", status, 0)
     e2e.expect("the stick after it", sorted(os.listdir(stick)),
@@ -670,7 +761,8 @@ def case_cli(world, s):
 
 
 CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview, "stick": case_stick,
-         "interrupt": case_interrupt, "cli": case_cli, "web": case_web, "noexec": case_noexec}
+         "interrupt": case_interrupt, "cli": case_cli, "web": case_web, "noexec": case_noexec,
+         "fat": case_fat}
 
 
 def main():
