@@ -66,9 +66,12 @@ const char kBuildUsage[] =
     "usage: autorun-disc build FOLDER -o OUT [--replace] [--despite-errors] [--web URL] "
     "[PROGRAMS]\n"
     "\n"
-    "Writes the disc's files into OUT: FOLDER's files, both menus, autorun.sh and autorun.inf,\n"
-    "which is written last. A new OUT appears whole; an existing empty folder (the root of a\n"
-    "mounted USB stick, say) is filled in place.\n"
+    "Writes the disc's files into OUT: FOLDER's files, then both menus, autorun.sh and\n"
+    "autorun.inf, which is written last. A new OUT appears whole; an existing empty folder (the\n"
+    "root of a mounted USB stick, say) is filled in place. What OUT's file system cannot hold\n"
+    "(on FAT32 files of 4 GiB or more; names Windows cannot open, or that differ only in letter\n"
+    "case) is refused before anything is written. From a stick, Windows 7 and later start no\n"
+    "menu by themselves: the reader opens autorun.exe (or autorun.sh on Linux).\n"
     "  -o OUT                  the folder to write; a folder that is not empty is refused\n"
     "  --replace               empty OUT first when it is not empty\n";
 
