@@ -136,13 +136,13 @@ void OpenWithDefaultApplication(Launch* launch) {
   g_free(uri);
 }
 
-// What the system starts a program with where the program may not be executed itself.
 constexpr std::size_t kHeadRoom = 256;  // the most of a "#!" line that Linux reads
 
 // The dynamic loader that an ELF image's program headers name (PT_INTERP); empty for none.
 std::string ElfInterpreter(int fd, const unsigned char* head, std::size_t size) {
+  if (size < 52) return {};  // a 32-bit ELF header; a 64-bit one is 64 bytes
   const bool wide = head[4] == 2, little = head[5] == 1;
-  if (size < (wide ? 64u : 52u)) return {};
+  if (wide && size < 64) return {};
   auto number = [little](const unsigned char* p, int bytes) {
     std::uint64_t n = 0;
     for (int i = 0; i < bytes; ++i) n |= std::uint64_t{p[little ? i : bytes - 1 - i]} << (8 * i);
@@ -190,8 +190,8 @@ std::vector<std::string> ScriptInterpreter(std::string_view head) {
 
 // The argument vector that starts the file at `path` where it is a program the system runs by
 // itself (a regular file that holds an ELF image or starts with "#!"); empty for any other file,
-// which the desktop's default application opens, since for a program that is an editor or none
-// where a file manager would run it. One that may be executed is started itself. One that may not,
+// which the desktop's default application opens (for a program, that would be an editor or none,
+// where a file manager runs it). One that may be executed is started itself. One that may not,
 // as every file is on a medium that keeps no execute bits (a FAT stick as desktops mount it),
 // through what the system would start it with: the loader its program headers name, or the
 // interpreter of its "#!" line. Where there is none, the program itself, and the system says why
