@@ -540,11 +540,12 @@ def case_noexec(world, s):
             os.chmod(os.path.join(folder, f), 0o644)
     root = stick
     if bindfs_works():
-        root = os.path.join(s.tmp, "mounted")
-        os.makedirs(root)
-        run(["bindfs", "-r", "--perms=0644,a+D", stick, root], check=True)
-        s.mounts.append(root)
-    else:
+        mounted = os.path.join(s.tmp, "mounted")
+        os.makedirs(mounted)
+        if run(["bindfs", "-r", "--perms=0644,a+D", stick, mounted])[0] == 0:
+            root = mounted
+            s.mounts.append(root)
+    if root == stick:
         print("no FUSE here: the stick's files are given its modes instead of a mount", flush=True)
     e2e.expect("the menu's mode", os.stat(os.path.join(root, "autorun")).st_mode & 0o777, 0o644)
     process = subprocess.Popen(["/bin/sh", "autorun.sh"], env=world.env, cwd=root)
