@@ -595,10 +595,10 @@ def case_fat(world, s):
         open(os.path.join(bad, name), "w").close()
     with open(os.path.join(bad, "grande.iso"), "wb") as f:
         f.truncate(4 << 30)  # sparse: nothing of it is read before the refusal
-    reasons = [r'Docs/a\?b\.html: FAT32 holds no name with "\?"',
+    reasons = [r'Docs/a\?b\.html: FAT32 cannot hold a name with "\?"',
                r"Docs/(LEEME|Leeme)\.txt: its name differs from that of Docs/(Leeme|LEEME)\.txt "
                r"only in letter case",
-               r"Docs/fin\.: FAT32 holds no name that ends in a dot",
+               r'Docs/fin\.: FAT32 cannot hold a name ending in "\." or a space',
                r"grande\.iso: 4\.3 GB, and FAT32 holds no file of 4 GiB or more"]
     # The file system as the tests name it, onto a stick in use with --replace, and onto a new OUT.
     stick = os.path.join(s.tmp, "stick")

@@ -605,8 +605,12 @@ TEST(Misfits, NamesEveryEntryAStickCannotHoldAndWhy) {
       file("Docs/tab\there"),         // a control character
       file("Docs/final."),            // a final dot
       file("Docs/final "),            // a final space
-#ifndef _WIN32                        // names there are UTF-16
-      file("Docs/caf\xE9.txt"),       // Windows-1252 bytes, not UTF-8
+      file("Docs/aux.h"),             // a device's name
+#ifndef _WIN32                        // a separator there
+      file("Docs/a\\b"),              // a separator to Windows
+#endif
+#ifndef _WIN32                   // names there are UTF-16
+      file("Docs/caf\xE9.txt"),  // Windows-1252 bytes, not UTF-8
 #endif
       folder("DOCS"),               // case: one folder with Docs
       file("DOCS/Leeme.txt"),       // inside it: said of the folder only
@@ -621,25 +625,33 @@ TEST(Misfits, NamesEveryEntryAStickCannotHoldAndWhy) {
       {"vfat",
        {{"Docs/LEEME.TXT", "differs from that of Docs/Leeme.txt only in letter case, and FAT32"},
         {"Docs/\xC3\xA9xito.txt", "only in letter case"},
-        {"Docs/a?b.html", "FAT32 holds no name with \"?\""},
-        {"Docs/tab\there", "with a control character"},
-        {"Docs/final.", "ends in a dot"},
-        {"Docs/final ", "ends in a space"},
+        {"Docs/a?b.html", "FAT32 cannot hold a name with \"?\""},
+        {"Docs/tab\there", "a name with a control character"},
+        {"Docs/final.", "a name ending in \".\" or a space"},
+        {"Docs/final ", "a name ending in \".\" or a space"},
+        {"Docs/aux.h", "the name of a device"},
+#ifndef _WIN32  // a separator there
+        {"Docs/a\\b", "a name with \"\\\""},
+#endif
 #ifndef _WIN32
         {"Docs/caf\xC3\xA9.txt", "not UTF-8"},
 #endif
         {"DOCS", "differs from that of Docs only in letter case"},
         {"grande.iso", "4.3 GB, and FAT32 holds no file of 4 GiB or more"},
         {"Grande?.iso",
-         "\"?\" in it (nor any of \" * : < > ? \\ | and control characters): "
-         "rename it; also 4.3 GB"}}},
+         "\"?\" (nor any name with \" * : < > ? \\ | or a control character, ending in \".\" "
+         "or a space, or of a device such as CON, AUX or COM1): rename it; also 4.3 GB"}}},
       {"exfat",
        {{"Docs/LEEME.TXT", "only in letter case, and exFAT"},
         {"Docs/\xC3\xA9xito.txt", "only in letter case"},
-        {"Docs/a?b.html", "Windows opens no name on exFAT with \"?\""},
+        {"Docs/a?b.html", "Windows cannot open a name with \"?\" on exFAT"},
         {"Docs/tab\there", "control character"},
-        {"Docs/final.", "ends in a dot"},
-        {"Docs/final ", "ends in a space"},
+        {"Docs/final.", "a name ending in \".\" or a space"},
+        {"Docs/final ", "a name ending in \".\" or a space"},
+        {"Docs/aux.h", "the name of a device"},
+#ifndef _WIN32  // a separator there
+        {"Docs/a\\b", "a name with \"\\\""},
+#endif
 #ifndef _WIN32
         {"Docs/caf\xC3\xA9.txt", "not UTF-8"},
 #endif

@@ -1,12 +1,12 @@
 #include "target.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <set>
 #include <unordered_map>
 
 #include "Utf8.h"
+#include "names.h"
 #include "text.h"
 
 namespace disc {
@@ -31,31 +31,20 @@ std::string Size(std::uintmax_t bytes) {
 // Why Windows' file systems cannot hold a file of this name (UTF-8 or other bytes); empty when
 // they can.
 std::string NameMisfit(const FileSystem& target, const std::string& name) {
-  const std::string holds = target.kind == FileSystem::Kind::Fat
-                                ? target.shown + " holds no name"
-                                : "Windows opens no name on " + target.shown;
   if (!encoding::IsValidUtf8(name)) {
     return "the name is not UTF-8 text (it is in another encoding, Windows-1252 say), and " +
            target.shown + " stores names as Unicode text: rename it, typing its letters again";
   }
-  for (char32_t cp : Decode(name)) {
-    if (cp < 0x20 || std::u32string_view(U"\"*:<>?\\|").find(cp) != std::u32string_view::npos) {
-      std::string shown;
-      if (cp < 0x20) {
-        shown = "a control character";
-      } else {
-        encoding::AppendUtf8(shown = "\"", cp);
-        shown += '"';
-      }
-      return holds + " with " + shown +
-             " in it (nor any of \" * : < > ? \\ | and control characters): rename it";
-    }
-  }
-  if (name.back() == '.' || name.back() == ' ') {
-    return holds + " that ends in " + (name.back() == '.' ? "a dot" : "a space") +
-           " (Windows drops it): rename it";
-  }
-  return "";
+  const std::u32string text = Decode(name);
+  // A backslash is a separator to Windows, and the author's folder may have one in a name.
+  const std::string refused =
+      text.find(U'\\') != std::u32string::npos ? "a name with \"\\\"" : WindowsRefuses(text);
+  if (refused.empty()) return "";
+  return (target.kind == FileSystem::Kind::Fat
+              ? target.shown + " cannot hold " + refused
+              : "Windows cannot open " + refused + " on " + target.shown) +
+         " (nor any name with \" * : < > ? \\ | or a control character, ending in \".\" or a "
+         "space, or of a device such as CON, AUX or COM1): rename it";
 }
 
 void Also(std::string& why, const std::string& more) {
