@@ -531,8 +531,8 @@ def case_noexec(world, s):
     stick = os.path.join(s.tmp, "stick")
     status, _, err = run(s.command("build", s.folder, "-o", stick, *s.programs))
     e2e.expect(f"build status ({err})", status, 0)
-    # What a showexec mount shows: files 0644, folders 0755; through a read-only FUSE mount
-    # that shows those modes where FUSE works, or the files themselves given those modes.
+    # What a showexec mount shows: files 0644, folders 0755. The files are given those modes, and
+    # where FUSE works they are read through a read-only mount that shows no execute bits either.
     for folder, dirs, files in os.walk(stick):
         for d in dirs:
             os.chmod(os.path.join(folder, d), 0o755)
@@ -552,6 +552,8 @@ def case_noexec(world, s):
     world.processes.append(process)
     program, caption = open_menu(world, process)
     e2e.expect("caption", caption, "CD/DVD: " + TITLE)
+    if "ld-linux" not in os.path.realpath(f"/proc/{process.pid}/exe"):
+        raise e2e.Failure("the menu did not start through the loader: the test shows nothing")
     main = program.main()
     e2e.select(main, "Visor")
     e2e.key("alt+i")
@@ -563,7 +565,7 @@ def case_noexec(world, s):
     e2e.key("alt+i")
     pid = menu_titled("Segundo disco")
     try:
-        loader = os.path.realpath(os.readlink(f"/proc/{pid}/exe"))
+        loader = os.path.realpath(f"/proc/{pid}/exe")
         if "ld-linux" not in loader:
             raise e2e.Failure(f"the ELF installer runs as {loader}, not through the loader")
     finally:
