@@ -446,11 +446,13 @@ def case_stick(world, s):
     inode = os.stat(stick).st_ino
     status, _, err = run([s.tool, "build", s.folder, "-o", stick + "/"] + s.programs)
     e2e.expect(f"status onto the stick ({err})", status, 0)
-    # Off a terminal, the last line alone: where the disc is, and what starts it from a stick.
-    e2e.expect("what build says", err.splitlines(),
-               [f"autorun-disc: disc written to {stick}. Windows 7 and later start no menu from a "
-                "USB stick by themselves (they take only the label and icon from autorun.inf "
-                "there): on a stick, the reader opens autorun.exe, or autorun.sh on Linux"])
+    # The last line: where the disc is, and what starts it from a stick; off a terminal, no
+    # progress.
+    e2e.expect("what build says last", err.splitlines()[-1],
+               f"autorun-disc: disc written to {stick}. Windows 7 and later start no menu from a "
+               "USB stick by themselves (they take only the label and icon from autorun.inf "
+               "there): on a stick, the reader opens autorun.exe, or autorun.sh on Linux")
+    e2e.expect("progress off a terminal", "\r" in err or "writing the disc" in err, False)
     e2e.expect("the same folder", os.stat(stick).st_ino, inode)
     e2e.expect("the stick", sorted(os.listdir(stick)),
                sorted(["Docs", "Visor", "info.txt", "lost+found"] + list(OWN)))
@@ -612,6 +614,7 @@ def case_fat(world, s):
                              s.programs)
         e2e.expect(f"status onto FAT32 ({err})", status, 2)
         lines = err.splitlines()
+        lines = lines[next((i for i, l in enumerate(lines) if "not writing" in l), 0):]
         if "(FAT32) cannot hold 4 of the folder's files and folders" not in lines[0] or not all(
                 any(re.match(r, line.strip()) for line in lines[1:]) for r in reasons):
             raise e2e.Failure(f"not every misfit said: {err!r}")

@@ -638,9 +638,7 @@ TEST(Misfits, NamesEveryEntryAStickCannotHoldAndWhy) {
 #endif
         {"DOCS", "differs from that of Docs only in letter case"},
         {"grande.iso", "4.3 GB, and FAT32 holds no file of 4 GiB or more"},
-        {"Grande?.iso",
-         "\"?\" (nor any name with \" * : < > ? \\ | or a control character, ending in \".\" "
-         "or a space, or of a device such as CON, AUX or COM1): rename it; also 4.3 GB"}}},
+        {"Grande?.iso", "FAT32 cannot hold a name with \"?\": rename it; also 4.3 GB"}}},
       {"exfat",
        {{"Docs/LEEME.TXT", "only in letter case, and exFAT"},
         {"Docs/\xC3\xA9xito.txt", "only in letter case"},

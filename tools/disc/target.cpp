@@ -43,8 +43,7 @@ std::string NameMisfit(const FileSystem& target, const std::string& name) {
   return (target.kind == FileSystem::Kind::Fat
               ? target.shown + " cannot hold " + refused
               : "Windows cannot open " + refused + " on " + target.shown) +
-         " (nor any name with \" * : < > ? \\ | or a control character, ending in \".\" or a "
-         "space, or of a device such as CON, AUX or COM1): rename it";
+         ": rename it";
 }
 
 void Also(std::string& why, const std::string& more) {
