@@ -286,13 +286,17 @@ CASES = {
          "it, so the menu takes FIN for the description and the next line for the separator; "
          "write the description above the FIN line [fin-as-description]",
          "info.txt: 0 errors, 3 warnings; the menu lists 2 programs"], 1, True),
-    "a Linux program that may not run": (
-        disc(catalogue("T", "Visor", "Visor\\setup.sh", "d", "FIN"),
-             **{"Visor/setup.sh": ("mode", b"#!/bin/sh\n", 0o644)}),
-        ['info.txt:3: warning: installer "setup.sh" is a Linux program without leave to run: the '
-         "Linux menu opens it with the desktop's default application instead of running it; make "
-         "it executable (chmod +x) [installer-not-executable]",
-         "info.txt: 0 errors, 1 warning; the menu lists 1 program"], 1, False),
+    # The menu runs a program without leave to run through its loader or interpreter, as it must
+    # on a stick that keeps no execute bits; a shell script without "#!" it only opens.
+    "Linux programs that may not run": (
+        disc(catalogue("T", "Visor", "Visor\\setup.sh", "d", "---", "Otro", "Otro\\setup.sh", "d",
+                       "FIN"),
+             **{"Visor/setup.sh": ("mode", b"#!/bin/sh\n", 0o644),
+                "Otro/setup.sh": ("mode", b"echo hola\n", 0o755)}),
+        ['info.txt:7: warning: installer "setup.sh" is a shell script without a "#!" line: the '
+         "Linux menu opens it with the desktop's default application instead of running it; begin "
+         "it with #!/bin/sh [installer-not-executable]",
+         "info.txt: 0 errors, 1 warning; the menu lists 2 programs"], 1, False),
     "a UTF-8 path to a Latin-1 name": (
         {**disc(catalogue("T", "Música", "Música\\lista.html".encode(), "d", "FIN")),
          b"M\xfasica/lista.html": b"<p>"},

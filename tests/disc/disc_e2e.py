@@ -9,11 +9,13 @@ The Linux menu is read through AT-SPI with the helpers of tests/gtk/e2e.py.
 
 import argparse
 import os
+import pty
 import re
 import shutil
 import signal
 import subprocess
 import sys
+import time
 import tempfile
 import traceback
 
@@ -61,8 +63,10 @@ def snapshot(root):
 
 
 class Setup:
-    def __init__(self, tool, autorun):
+    def __init__(self, tool, autorun, wine=None):
         self.tool = tool
+        self.wine = wine
+        self.mounts = []
         self.autorun = autorun
         self.tmp = tempfile.mkdtemp(prefix="autorun-disc-e2e-")
         self.folder = os.path.join(self.tmp, "autor")
@@ -73,7 +77,17 @@ class Setup:
             f.write(b"MZ stand-in")
         self.programs = ["--win32-program", self.win32, "--linux-program", autorun]
 
+    def command(self, *args):
+        """The tool's argument vector; under Wine, paths as Windows programs name them (Z: is the
+        root of the Linux file system)."""
+        if not self.wine:
+            return [self.tool, *args]
+        return [self.wine, self.tool] + ["Z:" + a.replace("/", "\\") if a.startswith("/") else a
+                                         for a in args]
+
     def close(self):
+        for mount in self.mounts:
+            subprocess.run(["umount", mount])
         for folder, dirs, _ in os.walk(self.tmp):
             for d in dirs:
                 os.chmod(os.path.join(folder, d), 0o755)
@@ -256,6 +270,9 @@ def case_refusals(world, s):
 
 def case_preview(world, s):
     """preview opens the Linux menu on the folder, writes nothing there and leaves nothing."""
+    ran = os.path.join(s.tmp, "ran.log")
+    with open(os.path.join(s.folder, "Visor", "setup.sh"), "w") as f:
+        f.write(f"#!/bin/sh\npwd > '{ran}'\n")
     before = snapshot(s.folder)
     temp = os.path.join(s.tmp, "temp")
     os.makedirs(temp)
@@ -271,14 +288,12 @@ def case_preview(world, s):
 
     program, caption = open_menu(world, process, child)
     e2e.expect("caption", caption, "CD/DVD: " + TITLE)
-    # Install opens the author's file, through the preview's link to it.
+    # Install runs the author's script, through the preview's link to it.
     main = program.main()
     e2e.select(main, "Visor")
-    before_launches = len(world.launches())
     e2e.key("alt+i")
-    got = e2e.wait_for("a launch", lambda: world.launches()[before_launches:])
-    if not got[0].endswith("/Visor/setup.sh"):
-        raise e2e.Failure(f"launched {got!r}")
+    e2e.wait_for("the installer to run", lambda: os.path.exists(ran))
+    e2e.expect("the installer's folder", os.path.basename(open(ran).read().strip()), "Visor")
     e2e.key("Escape")
     e2e.wait_for("the tool to end", lambda: process.poll() is not None)
     e2e.expect("preview status", process.returncode, 0)
@@ -433,6 +448,13 @@ def case_stick(world, s):
     inode = os.stat(stick).st_ino
     status, _, err = run([s.tool, "build", s.folder, "-o", stick + "/"] + s.programs)
     e2e.expect(f"status onto the stick ({err})", status, 0)
+    # The last line: where the disc is, and what starts it from a stick; off a terminal, no
+    # progress.
+    e2e.expect("what build says last", err.splitlines()[-1],
+               f"autorun-disc: disc written to {stick}. Windows 7 and later start no menu from a "
+               "USB stick by themselves (they take only the label and icon from autorun.inf "
+               "there): on a stick, the reader opens autorun.exe, or autorun.sh on Linux")
+    e2e.expect("progress off a terminal", "\r" in err or "writing the disc" in err, False)
     e2e.expect("the same folder", os.stat(stick).st_ino, inode)
     e2e.expect("the stick", sorted(os.listdir(stick)),
                sorted(["Docs", "Visor", "info.txt", "lost+found"] + list(OWN)))
@@ -454,6 +476,163 @@ def case_stick(world, s):
                          s.programs)
     e2e.expect(f"status with a new OUT/ ({err})", status, 0)
     e2e.expect("OUT/", os.path.isfile(os.path.join(s.tmp, "new", "autorun.inf")), True)
+    # On a terminal, the share written and the time left, on a line that the last one replaces.
+    main, child = pty.openpty()
+    process = subprocess.Popen([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "tty")] +
+                               s.programs, stdout=subprocess.DEVNULL, stderr=child)
+    os.close(child)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(main, 4096)
+        except OSError:  # the terminal's other end closed
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(main)
+    e2e.expect("status on a terminal", process.wait(), 0)
+    text = shown.decode()
+    if "\rautorun-disc: writing the disc, 100%" not in text or "disc written to" not in text:
+        raise e2e.Failure(f"no progress on the terminal: {text!r}")
+
+
+def menu_titled(title):
+    """The process id of the menu whose main window has this caption, once it shows."""
+    def probe():
+        for a in e2e.pyatspi.Registry.getDesktop(0):
+            if a is not None and any(e2e.role(w) == "frame" and w.name == "CD/DVD: " + title
+                                     for w in e2e.children(a)):
+                return a.get_process_id()
+        return None
+    return e2e.wait_for(f"a menu titled {title!r}", probe)
+
+
+def bindfs_works():
+    return shutil.which("bindfs") and os.path.exists("/dev/fuse")
+
+
+def case_noexec(world, s):
+    """A stick whose file system keeps no execute bits (FAT as desktops mount it, with showexec:
+    every file reads 0644) starts the menu as GNOME starts it there, `/bin/sh autorun.sh` in its
+    root, and the menu finds its catalogue there; Install runs a "#!" script and an ELF program
+    from it, through their interpreter and loader."""
+    ran = os.path.join(s.tmp, "ran.log")
+    with open(os.path.join(s.folder, "Visor", "setup.sh"), "w") as f:
+        f.write(f"#!/bin/sh -e\n{{ printf 'argv:%s\\n' \"$0\" \"$@\"; echo \"cwd:$(pwd)\"; }}"
+                f" > '{ran}.part'\nmv '{ran}.part' '{ran}'\n")
+    # The ELF installer: a second menu, on a catalogue of its own beside it.
+    os.makedirs(os.path.join(s.folder, "Segundo"))
+    shutil.copy(s.autorun, os.path.join(s.folder, "Segundo", "instalar"))
+    with open(os.path.join(s.folder, "Segundo", "info.txt"), "wb") as f:
+        f.write(b"Segundo disco\r\nUno\r\nuno.txt\r\nd\r\nFIN\r\n")
+    with open(os.path.join(s.folder, "Segundo", "uno.txt"), "wb") as f:
+        f.write(b"uno\n")
+    info = open(os.path.join(s.folder, "info.txt"), "rb").read().replace(
+        b"FIN\r\n", b"----------\r\nSegundo\r\nSegundo\\instalar\r\nOtro men\xfa.\r\nFIN\r\n")
+    with open(os.path.join(s.folder, "info.txt"), "wb") as f:
+        f.write(info)
+    stick = os.path.join(s.tmp, "stick")
+    status, _, err = run(s.command("build", s.folder, "-o", stick, *s.programs))
+    e2e.expect(f"build status ({err})", status, 0)
+    # What a showexec mount shows: files 0644, folders 0755. The files are given those modes, and
+    # where FUSE works they are read through a read-only mount that shows no execute bits either.
+    for folder, dirs, files in os.walk(stick):
+        for d in dirs:
+            os.chmod(os.path.join(folder, d), 0o755)
+        for f in files:
+            os.chmod(os.path.join(folder, f), 0o644)
+    root = stick
+    if bindfs_works():
+        mounted = os.path.join(s.tmp, "mounted")
+        os.makedirs(mounted)
+        if run(["bindfs", "-r", "--perms=0644,a+D", stick, mounted])[0] == 0:
+            root = mounted
+            s.mounts.append(root)
+    if root == stick:
+        print("no FUSE here: the stick's files are given its modes instead of a mount", flush=True)
+    e2e.expect("the menu's mode", os.stat(os.path.join(root, "autorun")).st_mode & 0o777, 0o644)
+    process = subprocess.Popen(["/bin/sh", "autorun.sh"], env=world.env, cwd=root)
+    world.processes.append(process)
+    program, caption = open_menu(world, process)
+    e2e.expect("caption", caption, "CD/DVD: " + TITLE)
+    if "ld-linux" not in os.path.realpath(f"/proc/{process.pid}/exe"):
+        raise e2e.Failure("the menu did not start through the loader: the test shows nothing")
+    main = program.main()
+    e2e.select(main, "Visor")
+    e2e.key("alt+i")
+    e2e.wait_for("the script installer to run", lambda: os.path.exists(ran))
+    setup = os.path.join(root, "Visor", "setup.sh")
+    e2e.expect("how the script was started", open(ran).read().splitlines(),
+               [f"argv:{setup}", f"cwd:{os.path.dirname(setup)}"])
+    e2e.select(main, "Segundo")
+    e2e.key("alt+i")
+    pid = menu_titled("Segundo disco")
+    try:
+        loader = os.path.realpath(f"/proc/{pid}/exe")
+        if "ld-linux" not in loader:
+            raise e2e.Failure(f"the ELF installer runs as {loader}, not through the loader")
+    finally:
+        os.kill(pid, signal.SIGTERM)
+    e2e.expect("launches by the default application", world.launches(), [])
+    program.process.terminate()
+
+
+def fat_image(tmp):
+    """A FAT32 file system mounted through FUSE, or None where that cannot be had here."""
+    if not (shutil.which("fusefat") and shutil.which("mkfs.vfat") and os.path.exists("/dev/fuse")):
+        return None
+    image, mount = os.path.join(tmp, "fat.img"), os.path.join(tmp, "fat")
+    with open(image, "wb") as f:
+        f.truncate(64 << 20)
+    os.makedirs(mount)
+    run(["mkfs.vfat", "-F", "32", image], check=True)
+    status, _, _ = run(["fusefat", "-o", "rw+", image, mount])
+    return mount if status == 0 else None
+
+
+def case_fat(world, s):
+    """A stick's file system is known before anything is written: on FAT32 every name it cannot
+    hold, every pair of names that differ only in letter case and every file of 4 GiB or more is
+    refused at once, each with why, and the stick is left as it was."""
+    shutil.copytree(s.folder, os.path.join(s.tmp, "bad"))
+    bad = os.path.join(s.tmp, "bad")
+    for name in ["Docs/a?b.html", "Docs/LEEME.txt", "Docs/Leeme.txt", "Docs/fin."]:
+        open(os.path.join(bad, name), "w").close()
+    with open(os.path.join(bad, "grande.iso"), "wb") as f:
+        f.truncate(4 << 30)  # sparse: nothing of it is read before the refusal
+    reasons = [r'Docs/a\?b\.html: FAT32 cannot hold a name with "\?"',
+               r"Docs/(LEEME|Leeme)\.txt: its name differs from that of Docs/(Leeme|LEEME)\.txt "
+               r"only in letter case",
+               r'Docs/fin\.: FAT32 cannot hold a name ending in "\." or a space',
+               r"grande\.iso: 4\.3 GB, and FAT32 holds no file of 4 GiB or more"]
+    # The file system as the tests name it, onto a stick in use with --replace, and onto a new OUT.
+    stick = os.path.join(s.tmp, "stick")
+    os.makedirs(stick)
+    with open(os.path.join(stick, "mine.txt"), "w") as f:
+        f.write("the author's")
+    for out, argv in [(stick, ["--replace"]), (os.path.join(s.tmp, "new"), [])]:
+        status, _, err = run([s.tool, "build", bad, "-o", out, "--file-system", "vfat"] + argv +
+                             s.programs)
+        e2e.expect(f"status onto FAT32 ({err})", status, 2)
+        lines = err.splitlines()
+        lines = lines[next((i for i, l in enumerate(lines) if "not writing" in l), 0):]
+        if "(FAT32) cannot hold 4 of the folder's files and folders" not in lines[0] or not all(
+                any(re.match(r, line.strip()) for line in lines[1:]) for r in reasons):
+            raise e2e.Failure(f"not every misfit said: {err!r}")
+    e2e.expect("the stick after the refusals", os.listdir(stick), ["mine.txt"])
+    e2e.expect("no new OUT", os.path.exists(os.path.join(s.tmp, "new")), False)
+    # The same from the mount's own type, on a real FAT32 file system where FUSE gives one.
+    mount = fat_image(s.tmp)
+    if mount is None:
+        print("no FUSE FAT32 here: the detection from the mount is not tried", flush=True)
+        return
+    s.mounts.append(mount)
+    status, _, err = run([s.tool, "build", bad, "-o", mount] + s.programs)
+    e2e.expect(f"status onto the FAT32 mount ({err})", status, 2)
+    if "(FAT32) cannot hold 4" not in err:
+        raise e2e.Failure(f"the mount's file system not known: {err!r}")
+    e2e.expect("the FAT32 mount after the refusal", os.listdir(mount), [])
 
 
 def wait_exit(process):
@@ -526,9 +705,18 @@ def case_interrupt(world, s):
     # A stick whose filling was killed: the next run empties and fills it without --replace.
     process = subprocess.Popen([s.tool, "build", s.folder, "-o", stick] + s.programs,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    e2e.wait_for("the filling to start", lambda: len(os.listdir(stick)) > 2)
+    # Killed as soon as the author's files are coming: polled without a pause, as they come fast.
+    docs = os.path.join(stick, "Docs")
+    deadline = time.monotonic() + e2e.DEADLINE
+    while not (os.path.isdir(docs) and os.listdir(docs)) and time.monotonic() < deadline:
+        pass
     process.kill()
     wait_exit(process)
+    # The author's files come first: a stick cut short offers no menu to either system.
+    if "autorun.inf" in os.listdir(stick):
+        raise e2e.Failure("the filling ended before it was killed: the test shows nothing")
+    e2e.expect("the disc's own files on a stick cut short",
+               sorted(set(os.listdir(stick)) & set(OWN)), [])
     status, _, err = run([s.tool, "build", s.folder, "-o", stick] + s.programs)
     e2e.expect(f"status after a killed filling ({err})", status, 0)
     e2e.expect("the stick after it", sorted(os.listdir(stick)),
@@ -581,17 +769,22 @@ def case_cli(world, s):
 
 
 CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview, "stick": case_stick,
-         "interrupt": case_interrupt, "cli": case_cli, "web": case_web}
+         "interrupt": case_interrupt, "cli": case_cli, "web": case_web, "noexec": case_noexec,
+         "fat": case_fat}
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", required=True)
     parser.add_argument("--autorun", required=True)
+    parser.add_argument("--wine", help="the tool is a Windows build: run it with this Wine loader")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
+    if not os.path.exists(args.autorun):
+        print(f"{args.case}: skipped, no Linux menu at {args.autorun}")
+        return 77
     world = e2e.World(os.path.abspath(args.autorun))
-    setup = Setup(os.path.abspath(args.tool), os.path.abspath(args.autorun))
+    setup = Setup(os.path.abspath(args.tool), os.path.abspath(args.autorun), args.wine)
     try:
         CASES[args.case](world, setup)
     except Exception:

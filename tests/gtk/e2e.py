@@ -135,7 +135,9 @@ class World:
             path = os.path.join(self.disc, *installer.split("\\"))
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
-                f.write(b"#!/bin/sh\necho instalando\n" if path.endswith(".sh") else b"\0\1\2\3")
+                # A shell script without "#!", which the menu does not run: the desktop's
+                # default application for its type opens it.
+                f.write(b"echo instalando\n" if path.endswith(".sh") else b"\0\1\2\3")
         with open(os.path.join(self.disc, "info.txt"), "wb") as f:
             f.write(b"\r\n".join(l if isinstance(l, bytes) else l.encode("cp1252") for l in lines)
                     + b"\r\n")
@@ -933,13 +935,17 @@ def case_messages(world):
             program.process.wait()
 
 
-# Folders the disc's autorun.sh may lie in, and how it is started: (folder, argument vector, working
-# folder). A name ending in a newline or starting with "-" must not lead it to another program.
+# Folders the disc's autorun.sh may lie in, how it is started, and the menu's mode there: (folder,
+# argument vector, working folder, mode). A name ending in a newline or starting with "-" must not
+# lead it to another program; a menu without leave to run (every file on a FAT stick) starts
+# through the system's loader.
 AUTORUN_SH_STARTS = [
-    ("disc", lambda folder: [os.path.join(folder, "autorun.sh")], "/"),
-    ("nl\n", lambda folder: [os.path.join(folder, "autorun.sh")], "/"),
-    ("-dash", lambda folder: ["sh", "--", "-dash/autorun.sh"], None),
-    ("-dash", lambda folder: ["sh", "autorun.sh"], "-dash"),
+    ("disc", lambda folder: [os.path.join(folder, "autorun.sh")], "/", 0o755),
+    ("nl\n", lambda folder: [os.path.join(folder, "autorun.sh")], "/", 0o755),
+    ("-dash", lambda folder: ["sh", "--", "-dash/autorun.sh"], None, 0o755),
+    ("-dash", lambda folder: ["sh", "autorun.sh"], "-dash", 0o755),
+    ("fat nl\n", lambda folder: ["sh", os.path.join(folder, "autorun.sh")], "/", 0o644),
+    ("-fat", lambda folder: ["sh", "autorun.sh"], "-fat", 0o644),
 ]
 
 
@@ -947,12 +953,13 @@ def case_autorun_sh(world):
     """The disc's autorun.sh, run from another folder, starts the menu on the disc's catalogue."""
     world.write_catalogue()
     script = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "linux", "autorun.sh")
-    for name, argv, cwd in AUTORUN_SH_STARTS:
+    for name, argv, cwd, mode in AUTORUN_SH_STARTS:
         print(f"-- {name!r}", flush=True)
         folder = os.path.join(world.tmp, name)
         if not os.path.exists(folder):
             shutil.copytree(world.disc, folder)
         shutil.copy(script, folder)
+        os.chmod(os.path.join(folder, "autorun"), mode)
         # The wrong program, where a script that lost the folder's last character would look.
         decoy = folder.rstrip("\n")
         if decoy != folder:

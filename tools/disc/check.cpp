@@ -530,31 +530,21 @@ class Checker {
            "letters in file names)";
   }
 
-  // A program for Linux (ELF, a script) that the Linux menu cannot run.
+  // A shell script that the Linux menu does not run. A program without leave to run (ELF, "#!") is
+  // run all the same, as every file is on a stick that keeps no execute bits: through its loader
+  // or the interpreter of its "#!" line.
   void CheckProgram(std::int64_t line, const fs::path& file) {
     const auto [known, added] = programs_.try_emplace(file);
     ProgramKind& kind = known->second;
     if (added) {
       // Many records may share an installer: its first bytes are read once.
-      char head[4] = {};
+      char head[2] = {};
       std::ifstream(file, std::ios::binary).read(head, sizeof head);
-      kind.elf = std::memcmp(head,
-                             "\x7F"
-                             "ELF",
-                             4) == 0;
       kind.script = std::memcmp(head, "#!", 2) == 0;
       kind.sh = file.extension() == ".sh";
-      kind.mayExecute = MayExecute(file);
     }
     const bool script = kind.script, sh = kind.sh;
-    if (!kind.elf && !script && !sh) return;
-    if (!kind.mayExecute) {
-      Report(line, 0, Severity::Warning, "installer-not-executable", "installer ",
-             Quoted{DisplayName(file.filename())},
-             " is a Linux program without leave to run: the Linux menu opens it with the "
-             "desktop's default application instead of running it; make it executable "
-             "(chmod +x)");
-    } else if (sh && !script) {
+    if (sh && !script) {
       Report(line, 0, Severity::Warning, "installer-not-executable", "installer ",
              Quoted{DisplayName(file.filename())},
              " is a shell script without a \"#!\" line: the Linux menu opens it with the "
@@ -563,7 +553,7 @@ class Checker {
   }
 
   struct ProgramKind {
-    bool elf = false, script = false, sh = false, mayExecute = false;
+    bool script = false, sh = false;
   };
 
   fs::path folder_;

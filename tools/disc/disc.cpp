@@ -210,7 +210,7 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   }
 }
 
-void CopyFile(const fs::path& from, const fs::path& to) {
+void CopyFile(const fs::path& from, const fs::path& to, const Copied& copied) {
   // Not fs::copy_file: where the copy falls short it reports an input/output error whatever the
   // cause, a full stick included.
   // Never over another file: on a stick that folds letter case, two names of the folder may be one.
@@ -223,7 +223,7 @@ void CopyFile(const fs::path& from, const fs::path& to) {
     throw fs::filesystem_error("cannot read", from,
                                std::error_code(errno, std::generic_category()));
   }
-  std::FILE* out = OpenFile(to, true);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(OpenFile(to, true), &std::fclose);
   if (!out) {
     throw fs::filesystem_error("cannot write", to, std::error_code(errno, std::generic_category()));
   }
@@ -232,11 +232,13 @@ void CopyFile(const fs::path& from, const fs::path& to) {
   for (;;) {
     const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in.get());
     if (n < buffer.size() && std::ferror(in.get())) readError = errno;
-    if (n > 0 && std::fwrite(buffer.data(), 1, n, out) != n) writeError = errno;
-    if (n < buffer.size() || readError != 0 || writeError != 0) break;
+    if (n > 0 && std::fwrite(buffer.data(), 1, n, out.get()) != n) writeError = errno;
+    if (readError != 0 || writeError != 0) break;
+    if (copied && n > 0) copied(n);
+    if (n < buffer.size()) break;
   }
-  if (std::fflush(out) != 0 && writeError == 0) writeError = errno;
-  if (std::fclose(out) != 0 && writeError == 0) writeError = errno;
+  if (std::fflush(out.get()) != 0 && writeError == 0) writeError = errno;
+  if (std::fclose(out.release()) != 0 && writeError == 0) writeError = errno;
   if (readError != 0) {
     throw fs::filesystem_error("cannot read", from,
                                std::error_code(readError, std::generic_category()));
@@ -250,9 +252,14 @@ void CopyFile(const fs::path& from, const fs::path& to) {
   fs::last_write_time(to, fs::last_write_time(from, ec), ec);
 }
 
-void WriteOwnFiles(const fs::path& into, const Programs& programs) {
+void WriteOwnFiles(const fs::path& into, const Programs& programs, const Copied& copied) {
   CopyMenu(programs.win32, into / "autorun.exe", programs.web);
   CopyMenu(programs.gtk, into / "autorun", programs.web);
+  for (const char* menu : {"autorun.exe", "autorun"}) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(into / menu, ec);
+    if (copied && !ec) copied(size);
+  }
   MakeExecutable(into / "autorun");
   WriteFile(into / "autorun.sh", kAutorunSh);
   MakeExecutable(into / "autorun.sh");

@@ -2,7 +2,9 @@
 // and autorun.inf), its names for each system, and the xorriso run that makes its ISO image.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +42,15 @@ std::string LabelNote(const Label& label);
 // that reads the file reads whatever its code page; CR LF lines.
 std::string AutorunInf(const Label& label);
 
+// Hears of each piece of a file written, in bytes; it may throw to stop the copy.
+using Copied = std::function<void(std::uintmax_t)>;
+
 // Writes the menus and autorun.sh into the folder `into` (autorun.inf is written by its caller,
 // last).
-void WriteOwnFiles(const fs::path& into, const Programs& programs);
+void WriteOwnFiles(const fs::path& into, const Programs& programs, const Copied& copied = nullptr);
 
 // Copies a file to a new one with its modes and date, saying in words what went wrong.
-void CopyFile(const fs::path& from, const fs::path& to);
+void CopyFile(const fs::path& from, const fs::path& to, const Copied& copied = nullptr);
 
 // Writes `bytes` to a new file, saying in words what went wrong.
 void WriteFile(const fs::path& path, std::string_view bytes);

@@ -16,6 +16,8 @@
 #include "elf.h"
 #include "names.h"
 #include "platform.h"
+#include "progress.h"
+#include "target.h"
 #include "text.h"
 #include "tree.h"
 #include "web.h"
@@ -64,9 +66,12 @@ const char kBuildUsage[] =
     "usage: autorun-disc build FOLDER -o OUT [--replace] [--despite-errors] [--web URL] "
     "[PROGRAMS]\n"
     "\n"
-    "Writes the disc's files into OUT: FOLDER's files, both menus, autorun.sh and autorun.inf,\n"
-    "which is written last. A new OUT appears whole; an existing empty folder (the root of a\n"
-    "mounted USB stick, say) is filled in place.\n"
+    "Writes the disc's files into OUT: FOLDER's files, then both menus, autorun.sh and\n"
+    "autorun.inf, which is written last. A new OUT appears whole; an existing empty folder (the\n"
+    "root of a mounted USB stick, say) is filled in place. What OUT's file system cannot hold\n"
+    "(on FAT32 files of 4 GiB or more; names Windows cannot open, or that differ only in letter\n"
+    "case) is refused before anything is written. From a stick, Windows 7 and later start no\n"
+    "menu by themselves: the reader opens autorun.exe (or autorun.sh on Linux).\n"
     "  -o OUT                  the folder to write; a folder that is not empty is refused\n"
     "  --replace               empty OUT first when it is not empty\n";
 
@@ -110,6 +115,7 @@ struct Options {
   std::optional<fs::path> folder, out, win32Program, gtkProgram;
   std::optional<std::string> web;
   bool json = false, despiteErrors = false, replace = false;
+  std::optional<std::string> fileSystem;  // build: the target's type as the system would name it
 };
 
 // The run was interrupted: what was made is removed as this unwinds.
@@ -328,6 +334,9 @@ Options Parse(const std::vector<HostString>& args) {
       o.win32Program = value();
     } else if (a == "--linux-program" && o.command != "check") {
       o.gtkProgram = value();
+    } else if (a == "--file-system" && o.command == "build") {
+      // Not in the help: it stands in for the detection where tests have no stick to write.
+      o.fileSystem = DisplayName(value());
     } else if (a == "--force" && making) {
       throw UsageError{
           "--force is two options now: --despite-errors (make the disc although the "
@@ -530,30 +539,60 @@ bool IsSystemFolder(const fs::path& name) {
   return name == "lost+found" || name == "System Volume Information";
 }
 
-// Copies the disc's files into `into`: the menus, the author's files with their dates, and
-// autorun.inf last, so that a disc cut short never looks finished.
+// Copies the disc's files into `into`: the author's files with their dates, then the menus and
+// autorun.sh, and autorun.inf last, so that a disc cut short is taken for a finished one by
+// neither system. On a terminal, the share written and the time left.
 void Fill(const fs::path& into, const Making& m) {
-  WriteOwnFiles(into, m.programs);
+  std::optional<Progress> progress;
+  if (ErrorIsTerminal()) progress.emplace("writing the disc");
+  std::uintmax_t written = 0;
+  const auto copied = [&](std::uintmax_t bytes) {
+    ThrowIfInterrupted();
+    written += bytes;
+    if (progress) progress->Show(m.bytes ? static_cast<double>(written) / m.bytes : 1);
+  };
   for (const DiscEntry& e : m.entries) {
     ThrowIfInterrupted();
     const fs::path to = into / e.onDisc;
     if (e.folder) {
       fs::create_directory(to);
     } else {
-      CopyFile(e.source, to);
+      CopyFile(e.source, to, copied);
     }
   }
+  WriteOwnFiles(into, m.programs, copied);
   ThrowIfInterrupted();
   WriteFile(into / "autorun.inf", AutorunInf(m.label));
 }
+
+// What a stick's file system cannot hold of the disc, refused before anything is written.
+void RefuseMisfits(const Options& o, const Making& m, const fs::path& target) {
+  const FileSystem fileSystem =
+      o.fileSystem ? FileSystemOfType(*o.fileSystem) : FileSystemOf(target);
+  const std::vector<Misfit> misfits = Misfits(fileSystem, m.entries);
+  if (misfits.empty()) return;
+  std::string text = "not writing the disc: the file system of " + DisplayName(target) + " (" +
+                     fileSystem.shown + ") cannot hold " +
+                     (misfits.size() == 1 ? std::string("one") : std::to_string(misfits.size())) +
+                     " of the folder's files and folders; nothing was written";
+  for (const Misfit& f : misfits) text += "\n  " + DisplayName(f.onDisc) + ": " + f.why;
+  throw Failure{text, kErrors};
+}
+
+// The last word of a build: what reads the disc from where.
+const char kWhereItStarts[] =
+    ". Windows 7 and later start no menu from a USB stick by themselves (they take only the label "
+    "and icon from autorun.inf there): on a stick, the reader opens autorun.exe, or autorun.sh on "
+    "Linux";
 
 int Build(const Options& o) {
   int status = kClean;
   std::optional<Making> m = Prepare(o, status);
   if (!m) return status;
   const fs::path& out = m->out;
-  RemoveLeftovers(m->parent, TemporaryPrefix(m->name));
   std::error_code ec;
+  RefuseMisfits(o, *m, fs::is_directory(out, ec) ? out : m->parent);
+  RemoveLeftovers(m->parent, TemporaryPrefix(m->name));
   const fs::file_status st = fs::symlink_status(out, ec);
   if (!fs::exists(st)) {
     // A new OUT: made beside it, and given its name whole.
@@ -563,7 +602,7 @@ int Build(const Options& o) {
     Fill(stage.path, *m);
     fs::rename(stage.path, out);
     stage.path.clear();
-    Say("disc written to " + DisplayName(out));
+    Say("disc written to " + DisplayName(out) + kWhereItStarts);
     return kClean;
   }
   if (!fs::is_directory(out, ec)) {
@@ -606,7 +645,7 @@ int Build(const Options& o) {
   Fill(out, *m);
   fs::remove(mark);
   emptying.done = true;
-  Say("disc written to " + DisplayName(out));
+  Say("disc written to " + DisplayName(out) + kWhereItStarts);
   return kClean;
 }
 
@@ -631,33 +670,10 @@ class ProgressLine {
   }
 
  private:
-  void Show(double fraction) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!started_) {
-      started_ = true;
-      start_ = now;
-    }
-    std::string text = "autorun-disc: writing the image, " +
-                       std::to_string(static_cast<int>(fraction * 100)) + "%";
-    const double elapsed = std::chrono::duration<double>(now - start_).count();
-    if (fraction > 0.02 && elapsed > 1) {
-      const long left = std::lround(elapsed * (1 - fraction) / fraction);
-      text += ", " + (left >= 60 ? std::to_string(left / 60) + " min " : std::string()) +
-              std::to_string(left % 60) + " s left";
-    }
-    text.resize(std::max<std::size_t>(text.size(), shown_), ' ');
-    shown_ = text.size();
-    Write(true, "\r" + text);
-  }
+  void Show(double fraction) { line_.Show(fraction); }
+  void Clear() { line_.Clear(); }
 
-  void Clear() {
-    if (shown_ > 0) Write(true, "\r" + std::string(shown_, ' ') + "\r");
-    shown_ = 0;
-  }
-
-  bool started_ = false;
-  std::chrono::steady_clock::time_point start_;
-  std::size_t shown_ = 0;
+  Progress line_{"writing the image"};
 };
 
 int Iso(const Options& o) {

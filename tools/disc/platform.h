@@ -58,7 +58,13 @@ bool ErrorIsTerminal();
 // A new empty folder with a unique name starting with `prefix`, inside `parent`.
 fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix);
 
-// Makes a file executable for everyone (rwxr-xr-x) where files carry modes.
+// The type of the file system that holds the existing folder `folder`, as the system names it
+// (a Linux mount's type, "vfat" say; a Windows volume's file system, "FAT32" say); empty where it
+// cannot be known.
+std::string FileSystemType(const fs::path& folder);
+
+// Makes a file executable for everyone (rwxr-xr-x) where files carry modes and the file system
+// keeps them.
 void MakeExecutable(const fs::path& file);
 
 // Writes UTF-8 text to standard output or error the way the console shows it.

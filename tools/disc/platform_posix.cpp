@@ -3,6 +3,8 @@
 #include <signal.h>
 #ifdef __linux__
 #include <sys/prctl.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #endif
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "Utf8.h"
@@ -172,8 +176,52 @@ fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
   return name;
 }
 
+std::string FileSystemType(const fs::path& folder) {
+#ifdef __linux__
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return {};
+  // The mount of the folder's device; where it is mounted more than once, each mount is of the
+  // same file system.
+  const std::string device =
+      std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  std::ifstream mounts("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(mounts, line)) {
+    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS [TAGS...] - TYPE SOURCE OPTIONS; the names
+    // in it have their spaces escaped.
+    std::istringstream fields(line);
+    std::string id, parent, dev, type;
+    fields >> id >> parent >> dev;
+    const std::size_t dash = line.find(" - ");
+    if (dev != device || dash == std::string::npos) continue;
+    std::istringstream(line.substr(dash + 3)) >> type;
+    if (!type.empty()) return type;
+  }
+  // Without /proc: the file systems a stick is formatted with, by their magic numbers.
+  struct statfs info;
+  if (statfs(folder.c_str(), &info) != 0) return {};
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x4d44:
+      return "vfat";
+    case 0x2011bab0:
+      return "exfat";
+    case 0x5346544e:
+    case 0x7366746e:
+      return "ntfs";
+    default:
+      return {};
+  }
+#else
+  (void)folder;
+  return {};
+#endif
+}
+
 void MakeExecutable(const fs::path& file) {
-  fs::permissions(file, fs::perms(0755));
+  // A file system that keeps no execute bits (FAT) refuses the change; the menu starts from there
+  // all the same, through autorun.sh.
+  std::error_code ec;
+  fs::permissions(file, fs::perms(0755), ec);
 }
 
 bool MayExecute(const fs::path& file) {

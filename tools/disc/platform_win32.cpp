@@ -145,6 +145,19 @@ fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
       std::error_code(static_cast<int>(GetLastError()), std::system_category()));
 }
 
+std::string FileSystemType(const fs::path& folder) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  std::wstring root(absolute.native().size() + MAX_PATH, L'\0');
+  wchar_t type[MAX_PATH + 1] = {};
+  if (ec || !GetVolumePathNameW(absolute.c_str(), root.data(), static_cast<DWORD>(root.size())) ||
+      !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, type,
+                             MAX_PATH + 1)) {
+    return {};
+  }
+  return DisplayName(fs::path(type));
+}
+
 void MakeExecutable(const fs::path&) {}
 
 bool MayExecute(const fs::path&) {

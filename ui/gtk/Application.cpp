@@ -3,13 +3,19 @@
 // conversions of catalogue text.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Native.h"
 #include "Text.h"
@@ -157,21 +163,89 @@ void OpenWithDefaultApplication(Launch* launch) {
   g_free(uri);
 }
 
-// A program the system runs by itself: a regular file that may be executed and holds an ELF
-// image or starts with "#!". The desktop's default application for such a file is an editor
-// or none, where a file manager would run it.
-bool IsProgram(const char* path) {
-  static constexpr char kElf[] = {0x7F, 'E', 'L', 'F'};
+constexpr std::size_t kHeadRoom = 256;  // the most of a "#!" line that Linux reads
+
+// The dynamic loader that an ELF image's program headers name (PT_INTERP); empty for none.
+std::string ElfInterpreter(int fd, const unsigned char* head, std::size_t size) {
+  if (size < 52) return {};  // a 32-bit ELF header; a 64-bit one is 64 bytes
+  const bool wide = head[4] == 2, little = head[5] == 1;
+  if (wide && size < 64) return {};
+  auto number = [little](const unsigned char* p, int bytes) {
+    std::uint64_t n = 0;
+    for (int i = 0; i < bytes; ++i) n |= std::uint64_t{p[little ? i : bytes - 1 - i]} << (8 * i);
+    return n;
+  };
+  const int word = wide ? 8 : 4;
+  const std::uint64_t table = number(head + (wide ? 32 : 28), word);
+  const std::uint64_t entry = number(head + (wide ? 54 : 42), 2);
+  const std::uint64_t count = number(head + (wide ? 56 : 44), 2);
+  unsigned char header[56];
+  const std::size_t needed = wide ? 56 : 32;
+  if (entry < needed) return {};
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const auto at = static_cast<off_t>(table + i * entry);
+    if (pread(fd, header, needed, at) != static_cast<ssize_t>(needed)) return {};
+    if (number(header, 4) != 3) continue;  // PT_INTERP
+    const std::uint64_t offset = number(header + (wide ? 8 : 4), word);
+    const std::uint64_t length = number(header + (wide ? 32 : 16), word);
+    if (length == 0 || length > PATH_MAX) return {};
+    std::string name(length, '\0');
+    if (pread(fd, name.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length))
+      return {};
+    name.resize(std::strlen(name.c_str()));
+    return name;
+  }
+  return {};
+}
+
+// The interpreter of a "#!" line and its one argument, read as Linux reads them: the line's first
+// word, and the rest of it (spaces and tabs at either end dropped) as a single argument.
+std::vector<std::string> ScriptInterpreter(std::string_view head) {
+  std::string_view line = head.substr(2, head.find('\n') - 2);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  std::size_t end = 0;
+  while (end < line.size() && !blank(line[end])) ++end;
+  if (end == 0) return {};
+  std::vector<std::string> argv{std::string(line.substr(0, end))};
+  line.remove_prefix(end);
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  if (!line.empty()) argv.emplace_back(line);
+  return argv;
+}
+
+// The argument vector that starts the file at `path` where it is a program the system runs by
+// itself (a regular file that holds an ELF image or starts with "#!"); empty for any other file,
+// which the desktop's default application opens (for a program, that would be an editor or none,
+// where a file manager runs it). One that may be executed is started itself. One that may not,
+// as every file is on a medium that keeps no execute bits (a FAT stick as desktops mount it),
+// through what the system would start it with: the loader its program headers name, or the
+// interpreter of its "#!" line. Where there is none, the program itself, and the system says why
+// it does not start.
+std::vector<std::string> ProgramArguments(const char* path) {
+  static constexpr unsigned char kElf[] = {0x7F, 'E', 'L', 'F'};
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
+  if (fd < 0) return {};
   struct stat st;
-  char head[sizeof kElf] = {};
-  const bool program =
-      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) &&
-      access(path, X_OK) == 0 && read(fd, head, sizeof head) >= 2 &&
-      (std::memcmp(head, kElf, sizeof kElf) == 0 || std::memcmp(head, "#!", 2) == 0);
+  unsigned char head[kHeadRoom];
+  const ssize_t got = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, head, sizeof head) : 0;
+  const std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
+  const bool elf = size >= sizeof kElf && std::memcmp(head, kElf, sizeof kElf) == 0;
+  const bool script = size >= 2 && head[0] == '#' && head[1] == '!';
+  std::vector<std::string> argv;
+  if (elf || script) {
+    const bool mayExecute = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) && access(path, X_OK) == 0;
+    if (!mayExecute && elf) {
+      if (std::string loader = ElfInterpreter(fd, head, size); !loader.empty())
+        argv.push_back(std::move(loader));
+    } else if (!mayExecute) {
+      argv = ScriptInterpreter(std::string_view(reinterpret_cast<const char*>(head), size));
+    }
+    argv.emplace_back(path);
+  }
   close(fd);
-  return program;
+  return argv;
 }
 
 // Runs in a worker thread, since looking at the file may wait for a disc to spin up. Returns
@@ -179,18 +253,22 @@ bool IsProgram(const char* path) {
 void StartIfProgram(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* launch = static_cast<Launch*>(data);
   gchar* path = g_file_get_path(launch->file);
-  if (!path || !IsProgram(path)) {
+  const std::vector<std::string> args = path ? ProgramArguments(path) : std::vector<std::string>{};
+  if (args.empty()) {
     g_free(path);
     g_task_return_boolean(task, FALSE);
     return;
   }
-  // Its own path as the only argument, its folder as the working folder; no shell between.
+  // Its own folder as the working folder, no arguments of its own; no shell between.
   // Without G_SPAWN_DO_NOT_REAP_CHILD, GLib starts it through an intermediate child that ends at
   // once, so no zombie is left behind and the program runs on in the background.
   gchar* folder = g_path_get_dirname(path);
-  gchar* argv[] = {path, nullptr};
+  std::vector<gchar*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
+  argv.push_back(nullptr);
   GError* error = nullptr;
-  if (g_spawn_async(folder, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error))
+  if (g_spawn_async(folder, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                    &error))
     g_task_return_boolean(task, TRUE);
   else
     g_task_return_error(task, error);
@@ -227,10 +305,13 @@ void ShellExecute(const ShellRequest& request) {
   g_object_unref(task);
 }
 
-NativeString ExecutablePath() {
+namespace {
+
+// What readlink says, however long.
+std::string LinkTarget(const char* link) {
   std::string buf(PATH_MAX, '\0');
   for (;;) {
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    const ssize_t n = readlink(link, buf.data(), buf.size());
     if (n < 0) return {};
     if (static_cast<std::size_t>(n) < buf.size()) {
       buf.resize(static_cast<std::size_t>(n));
@@ -238,6 +319,53 @@ NativeString ExecutablePath() {
     }
     buf.resize(buf.size() * 2);
   }
+}
+
+// A path as /proc/self/maps shows it, which writes a line feed as "\012".
+std::string Unescaped(std::string_view shown) {
+  std::string path;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown.substr(i, 4) == "\\012") {
+      path += '\n';
+      i += 3;
+    } else {
+      path += shown[i];
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+// The file that holds this very code. Started through the dynamic loader (as autorun.sh starts it
+// from a medium that keeps no execute bits), the process's executable is the loader, and
+// /proc/self/exe names that; the mapping of the program's own code names the program. A name is
+// taken only where its file is the one mapped (device and inode): the escape of a line feed in
+// the listing cannot be told from those characters in a name.
+NativeString ExecutablePath() {
+  const auto here = reinterpret_cast<std::uintptr_t>(&ExecutablePath);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    unsigned long long start = 0, end = 0, inode = 0;
+    unsigned major = 0, minor = 0;
+    int pathAt = -1;
+    if (std::sscanf(line.c_str(), "%llx-%llx %*s %*s %x:%x %llu %n", &start, &end, &major, &minor,
+                    &inode, &pathAt) < 5 ||
+        pathAt < 0 || here < start || here >= end) {
+      continue;
+    }
+    const std::string_view shown = std::string_view(line).substr(static_cast<std::size_t>(pathAt));
+    for (const std::string& path : {Unescaped(shown), std::string(shown)}) {
+      struct stat st;
+      if (!path.empty() && path[0] == '/' && stat(path.c_str(), &st) == 0 && st.st_ino == inode &&
+          ::major(st.st_dev) == major && ::minor(st.st_dev) == minor) {
+        return path;
+      }
+    }
+    break;
+  }
+  return LinkTarget("/proc/self/exe");
 }
 
 std::string DisplayFromCatalogue(std::string_view line, std::size_t count) {
