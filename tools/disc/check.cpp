@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "UnidadCatalogo.h"
 #include "Utf8.h"
 #include "disc.h"
+#include "finished.h"
 #include "names.h"
 #include "platform.h"
 #include "text.h"
@@ -79,6 +81,14 @@ class Checker {
 
   CheckResult Run() {
     if (const std::optional<std::string> failure = CheckFolder()) throw CheckFailure(*failure);
+    Survey survey =
+        SurveyDisc(folder_, result_.finished, installers_,
+                   [&](Severity severity, const char* code, const std::string& message) {
+                     Report(0, 0, severity, code, message);
+                   });
+    result_.size = survey.size;
+    result_.files = survey.files;
+    result_.leftOutOfJoliet = std::move(survey.leftOutOfJoliet);
     return result_;
   }
 
@@ -86,13 +96,24 @@ class Checker {
   // Checks the folder and its catalogue; what stopped the check, if anything did.
   std::optional<std::string> CheckFolder() {
     std::error_code ec;
+    if (fs::is_regular_file(folder_, ec)) {
+      return DisplayName(folder_) +
+             " is a file: name the disc's folder, the one that holds info.txt";
+    }
     if (!fs::is_directory(folder_, ec)) return "no such folder: " + DisplayName(folder_);
     const fs::path catalogue = folder_ / "info.txt";
     const fs::file_status status = fs::status(catalogue, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
       return "cannot look into " + DisplayName(folder_) + ": " + ec.message();
     }
-    CheckOwnNames();
+    result_.finished = IsFinishedDisc(folder_);
+    if (result_.finished) {
+      CheckFinishedDisc(folder_, [&](Severity severity, const char* code, const std::string& m) {
+        Report(0, 0, severity, code, m);
+      });
+    } else {
+      CheckOwnNames();
+    }
     CheckLinks();
     if (!fs::exists(status)) {
       std::string hint;
@@ -424,10 +445,26 @@ class Checker {
     // Both menus hand the path over as a C string: it ends at a NUL.
     const std::string_view used = path.substr(0, path.find('\0'));
     const std::vector<std::string_view> parts = PathParts(used);
+    using Kind = DiscTree::Kind;
     if (LeavesFolder(parts)) {
-      Report(line, 0, Severity::Error, "installer-outside", "installer ", Quoted{path},
-             " lies outside the disc's folder: the disc cannot hold it, and Install on ", name,
-             " opens whatever lies beside the disc, if anything; put the installer on the disc");
+      // Windows keeps ".." at a drive's root there; Linux climbs out of the disc's mount.
+      const DiscTree::Found onWindows = tree_.Windows(WindowsParts(used));
+      if (onWindows.kind == Kind::File) {
+        Report(line, 0, Severity::Error, "installer-outside", "installer ", Quoted{path},
+               " climbs out of the disc's folder: on Windows, where \"..\" at the disc's root "
+               "stays there, Install on ",
+               name, " opens ", Quoted{WindowsPath(onWindows)},
+               ", but on Linux it looks beside the disc and opens whatever lies there, or shows "
+               "an error box naming the file; write the path without \"..\"");
+      } else {
+        Report(line, 0, Severity::Error, "installer-outside", "installer ", Quoted{path},
+               " lies outside the disc's folder, and the disc cannot hold it: on Windows, where "
+               "\"..\" at the disc's root stays there, Install on ",
+               name,
+               " finds nothing and does nothing (the menu shows no message), and on Linux "
+               "it opens whatever lies beside the disc, if anything; put the installer on the "
+               "disc");
+      }
       return;
     }
     if (parts.empty()) {
@@ -437,30 +474,34 @@ class Checker {
       return;
     }
     const DiscTree::Found onLinux = tree_.Linux(parts);
-    const DiscTree::Found onWindows = tree_.Windows(parts);
+    const DiscTree::Found onWindows = tree_.Windows(WindowsParts(used));
+    if (onLinux.kind == Kind::File) installers_.insert(onLinux.file);
+    const bool trimmed = WindowsParts(used) != parts;
     const std::string_view space =
         used.back() == ' ' || used.back() == '\t' ? " (the line ends in a space)" : "";
-    using Kind = DiscTree::Kind;
     if (onLinux.kind == Kind::Folder || onWindows.kind == Kind::Folder) {
       Report(line, 0, Severity::Error, "installer-folder", "installer ", Quoted{path},
              " is a folder: Install on ", name,
              " opens the folder instead of installing; name the file to open inside it");
     } else if (onLinux.kind != Kind::File && onWindows.kind != Kind::File) {
       Report(line, 0, Severity::Error, "installer-missing", "installer ", Quoted{path}, space,
-             " is not on the disc: Install on ", name,
-             " fails with the system's \"not found\" message; put the file there or correct "
-             "the path",
-             OtherEncodingHint(onLinux));
+             " is not on the disc: Install on ", name, " ", kNothingOnEither,
+             "; put the file there or correct the path", OtherEncodingHint(onLinux));
     } else if (onWindows.kind != Kind::File) {
       NotOnWindows(line, path, onLinux, onWindows);
+    } else if (onLinux.kind != Kind::File && trimmed) {
+      Report(line, 0, Severity::Error, "installer-trailing", "installer ", Quoted{path},
+             " ends in a space or a dot: Windows drops it, and Install on ", name, " opens ",
+             Quoted{WindowsPath(onWindows)},
+             " there; Linux looks for the name as written, does not find it and shows an error "
+             "box naming the file; remove the end of the line after the file's name");
     } else if (onLinux.kind != Kind::File) {
       std::string onDisc;
       bool caseDiffers = false;
       for (const DiscTree::Found::Step& step : onWindows.steps) {
-        if (!onDisc.empty()) onDisc += '\\';
-        onDisc += DisplayName(step.host);
         caseDiffers |= Decode(step.rockRidge) != Decode(step.asked);
       }
+      onDisc = WindowsPath(onWindows);
       if (!caseDiffers) {
         Report(line, 0, Severity::Error, "installer-encoding", "installer ", Quoted{path},
                " matches a name on the disc only in another encoding (the catalogue's "
@@ -474,7 +515,95 @@ class Checker {
       }
     } else {
       CheckProgram(line, onLinux.file);
+      if (parts.size() > 1) CheckBatch(line, path, onLinux.file);
     }
+  }
+
+  // The path as Windows resolves it: a final run of spaces and dots dropped (unless the path ends
+  // in a separator), ".." at the disc's root staying there.
+  static std::vector<std::string_view> WindowsParts(std::string_view path) {
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+      while (!path.empty() && (path.back() == ' ' || path.back() == '.')) path.remove_suffix(1);
+    }
+    std::vector<std::string_view> parts;
+    for (const std::string_view part : PathParts(path)) {
+      if (part != "..") {
+        parts.push_back(part);
+      } else if (!parts.empty()) {
+        parts.pop_back();
+      }
+    }
+    return parts;
+  }
+
+  static std::string WindowsPath(const DiscTree::Found& found) {
+    std::string path;
+    for (const DiscTree::Found::Step& step : found.steps) {
+      if (!path.empty()) path += '\\';
+      path += DisplayName(step.host);
+    }
+    return path;
+  }
+
+  // A batch file in a folder of the disc that names a file beside it as it stands: Windows starts
+  // it with the disc's root as its working folder, where that name leads nowhere.
+  void CheckBatch(std::int64_t line, std::string_view path, const fs::path& file) {
+    const std::string extension = DisplayName(file.extension());
+    if (!MismoNombre(extension, ".bat") && !MismoNombre(extension, ".cmd")) return;
+    std::string text(64 * 1024, '\0');
+    std::ifstream in(file, std::ios::binary);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string upper = Upper(text);
+    // A batch that moves to its own folder first has none of the trouble.
+    for (const char* start : {"CD /D \"%~DP0", "CD /D %~DP0", "PUSHD \"%~DP0", "PUSHD %~DP0"}) {
+      if (upper.find(start) != std::string::npos) return;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const fs::path name = it->path().filename();
+      if (name == file.filename()) continue;
+      const std::string bytes = RockRidgeName(name.native());
+      const std::size_t at = BareReference(upper, Upper(bytes), it->is_directory(ec));
+      if (at == std::string::npos) continue;
+      const std::int64_t batchLine = std::count(text.begin(), text.begin() + at, '\n') + 1;
+      Report(line, 0, Severity::Warning, "batch-relative", "installer ", Quoted{path},
+             " refers to ", Quoted{bytes}, " beside it by a relative name (line ", batchLine,
+             " of the batch): Windows starts it with the disc's root as its working folder, where "
+             "that name leads nowhere, while Linux starts installers in their own folder; write "
+             "\"%~dp0",
+             bytes, "\", or begin the batch with cd /d \"%~dp0\"");
+      return;
+    }
+  }
+
+  static std::string Upper(std::string text) {
+    for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    return text;
+  }
+
+  // Where `text` names `name` as a path of its own (not after a folder, a drive or %~dp0); npos
+  // where it never does. A folder's name counts only with a separator after it.
+  static std::size_t BareReference(const std::string& text, const std::string& name, bool folder) {
+    if (name.empty()) return std::string::npos;
+    const auto opens = [](char c) {
+      return std::string_view(" \t\r\n\"'=(,<>|&").find(c) != std::string_view::npos;
+    };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      std::size_t before = at;
+      // ".\name" is as relative as "name".
+      if (before >= 2 && text[before - 1] == '\\' && text[before - 2] == '.' &&
+          (before == 2 || opens(text[before - 3]))) {
+        before -= 2;
+      }
+      if (before > 0 && !opens(text[before - 1])) continue;
+      const std::size_t after = at + name.size();
+      const char next = after < text.size() ? text[after] : '\n';
+      if (folder ? (next != '\\' && next != '/') : !(opens(next) || next == '\n')) continue;
+      return at;
+    }
+    return std::string::npos;
   }
 
   // A Linux mount finds the installer and Windows does not: why.
@@ -517,7 +646,7 @@ class Checker {
     if (why.empty()) why = "Windows does not find it; write the path as the disc spells it";
     Report(line, 0, Severity::Error, "installer-windows", "installer ", Quoted{path},
            " is on the disc for Linux but not for Windows: Install on ", Quoted{name_},
-           " fails there with the system's \"not found\" message; ", why);
+           " does nothing there (the Windows menu shows no message); ", why);
   }
 
   // Where a name of the path is missed on the disc but a name of the same text in another
@@ -556,8 +685,14 @@ class Checker {
     bool script = false, sh = false;
   };
 
+  // What Install does where neither system finds the file.
+  static constexpr const char* kNothingOnEither =
+      "does nothing on Windows (the menu shows no message) and shows an error box naming the "
+      "file on Linux";
+
   fs::path folder_;
   DiscTree tree_;
+  std::set<fs::path> installers_;             // the files that the installer lines name
   std::map<fs::path, ProgramKind> programs_;  // installers found, by their file
   const std::function<void(const Finding&)>& report_;
   std::unordered_map<std::string, std::int64_t, NameHash, SameName> names_;  // the line of each

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "media.h"
+#include "survey.h"
 #include "tree.h"
 
 namespace disc {
-
-enum class Severity { Warning, Error };
 
 struct Finding {
   std::int64_t line = 0;    // 1-based; 0 for the catalogue as a whole
@@ -33,6 +34,13 @@ struct CheckResult {
   // The links that leave the folder or make a loop: no disc may be made of it, whatever the
   // options.
   std::vector<LinkProblem> refusedLinks;
+  // The folder holds a disc that the tool made (its menus, autorun.sh, autorun.inf).
+  bool finished = false;
+  // The disc as the folder makes it: its image's size (the menus' data not included unless
+  // `finished`), its files, and what the Joliet tree leaves out (relative to the disc's root).
+  ImageSize size;
+  std::uintmax_t files = 0;
+  std::set<fs::path> leftOutOfJoliet;
 };
 
 // The checker could not do its job: the catalogue exists but cannot be read.
@@ -43,8 +51,9 @@ class CheckFailure : public std::runtime_error {
 
 // Checks `folder`'s catalogue against the folder, handing each finding over in line order; only a
 // record that the end of the file cuts short is reported, on its name's line, after the findings
-// of its lines that were read. What `report` throws, Check throws. Memory grows with the longest
-// line and the names, not with the file.
+// of its lines that were read. The findings of the folder as a whole (line 0) come before the
+// catalogue's (its links and own names) and after them (every file of the disc). What `report`
+// throws, Check throws. Memory grows with the longest line and the names, not with the file.
 CheckResult Check(const std::filesystem::path& folder,
                   const std::function<void(const Finding&)>& report);
 

@@ -60,41 +60,38 @@ std::u32string LabelText(std::string_view title) {
   return text;
 }
 
-// The title in the characters an ISO 9660 volume id allows, uncut.
-std::string IdCharacters(std::u32string_view text) {
-  // Latin-1 letters À..ÿ without their accents; '_' where there is none.
-  static const char kBase[] = "AAAAAAACEEEEIIIIDNOOOOO_OUUUUYTSAAAAAAACEEEEIIIIDNOOOOO_OUUUUYTY";
-  std::string id;
-  for (char32_t cp : text) {
-    char c = '_';
-    if (cp >= 'a' && cp <= 'z') {
-      c = static_cast<char>(cp - 32);
-    } else if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9')) {
-      c = static_cast<char>(cp);
-    } else if (cp >= 0xC0 && cp <= 0xFF) {
-      c = kBase[cp - 0xC0];
-    } else if (cp == 0x160 || cp == 0x161) {
-      c = 'S';
-    } else if (cp == 0x17D || cp == 0x17E) {
-      c = 'Z';
-    } else if (cp == 0x178) {
-      c = 'Y';
-    }
-    if (c == '_' && (id.empty() || id.back() == '_')) continue;
-    id += c;
+// The ISO 9660 volume id for a disc whose Joliet volume id is `volume`: Linux (blkid) reads
+// Joliet's 16 characters and, where they fill it, completes them from the ISO 9660 id's bytes
+// beyond, read as Latin-1, provided the id's first bytes match Joliet's (letters in either case,
+// and
+// "_" standing for a character that Latin-1 lacks). So the id is the Joliet text in Latin-1
+// followed by the title's next characters, up to 32 bytes, cut at a word and before the first
+// character that Latin-1 lacks.
+std::u32string VolumeId(std::u32string_view text, std::u32string_view volume) {
+  std::u32string id;
+  for (const char32_t cp : volume) id += cp <= 0xFF ? cp : U'_';
+  if (volume.size() < 16 || text.size() <= volume.size()) return id;
+  const std::u32string_view rest = text.substr(volume.size());
+  std::size_t end = 0;
+  while (end < rest.size() && id.size() + end < 32 && rest[end] <= 0xFF) ++end;
+  if (end < rest.size() && rest[end] != U' ') {
+    // At the last space; where the word began before it, the id is cut in the word.
+    const std::size_t space = rest.substr(0, end).find_last_of(U' ');
+    if (space != std::u32string_view::npos) end = space;
   }
-  while (!id.empty() && id.back() == '_') id.pop_back();
+  id += rest.substr(0, end);
+  while (id.size() > volume.size() && id.back() == U' ') id.pop_back();
   return id;
 }
 
-std::string VolumeId(std::u32string_view text) {
-  std::string id = IdCharacters(text);
-  if (id.size() > 32) {
-    // At the last word that fits, unless that leaves less than half of the room.
-    const std::size_t space = id.find_last_of('_', 32);
-    id.resize(space != std::string::npos && space >= 16 ? space : 32);
+// The title's first `room` UTF-16 units, a character beyond the BMP whole or not at all.
+std::u32string CutAtUnits(std::u32string_view text, std::size_t room) {
+  std::size_t used = 0, end = 0;
+  while (end < text.size() && used + (text[end] >= 0x10000 ? 2 : 1) <= room) {
+    used += text[end] >= 0x10000 ? 2 : 1;
+    ++end;
   }
-  return id.empty() ? "AUTORUN" : id;
+  return std::u32string(text.substr(0, end));
 }
 
 void AppendUtf16(std::string& out, char32_t cp) {
@@ -152,25 +149,34 @@ Label DiscLabel(std::string_view title) {
   const std::u32string text = LabelText(title);
   Label label;
   const std::u32string windows = CutAtWord(text, 32, 1);
-  const std::u32string volume = CutAtWord(text, 16, 2);
+  // Joliet's id is the title's first 16 characters, not cut at a word: only an id that fills its
+  // room is completed on Linux. Joliet pads the id with spaces, so a space in its last place would
+  // end it there: a no-break space, which looks the same, keeps it full.
+  std::u32string volume = CutAtUnits(text, 16);
+  if (volume.size() < text.size() && !volume.empty() && volume.back() == U' ') {
+    volume.back() = U'\u00A0';
+  }
+  const std::u32string id = VolumeId(text, volume);
+  std::u32string shown = id.size() > volume.size() ? volume + id.substr(volume.size()) : volume;
+  for (char32_t& c : shown) c = c == U'\u00A0' ? U' ' : c;
   label.windows = Utf8(windows);
   label.volume = volume.empty() ? "AUTORUN" : Utf8(volume);
-  label.volumeId = VolumeId(text);
+  label.volumeId = id.empty() ? "AUTORUN" : Utf8(id);
+  label.onLinux = shown.empty() ? "AUTORUN" : Utf8(shown);
   std::string_view raw = title;
   if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
-  label.whole = !text.empty() && text == Decode(raw) && windows == text && volume == text &&
-                IdCharacters(text).size() <= 32;
+  label.whole = !text.empty() && text == Decode(raw) && windows == text && shown == text;
   return label;
 }
 
 std::string LabelNote(const Label& label) {
   std::string note = "Windows Explorer shows ";
   note += label.windows.empty() ? "the drive's own name" : Quote(label.windows, 100);
-  note += " (autorun.inf's label, 32 characters at most), the volume is named " +
-          Quote(label.volume, 100) +
-          " (16 at most: Windows shows it where it does not read autorun.inf; Linux desktops "
-          "show it, or complete it from the volume id), ISO 9660 volume id " +
-          Quote(label.volumeId, 100);
+  note += " (autorun.inf's label, 32 characters at most), Linux desktops " +
+          Quote(label.onLinux, 100) +
+          " (the volume name's 16 characters, completed from the ISO 9660 volume id up to 32 in "
+          "Latin-1 letters), and Windows, where it does not read autorun.inf, the volume name " +
+          Quote(label.volume, 100);
   return note;
 }
 
@@ -277,7 +283,7 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
   add({"xorriso",
        "-no_rc",
        "-report_about",
-       progress ? "UPDATE" : "SORRY",
+       progress ? "UPDATE" : "WARNING",
        "-abort_on",
        "FAILURE",
        "-return_with",
@@ -363,7 +369,8 @@ void SetVolumeId(const fs::path& image, const std::string& volumeId) {
     throw fs::filesystem_error("no ISO 9660 volume descriptor in", image,
                                std::make_error_code(std::errc::io_error));
   }
-  std::string id = volumeId;
+  std::string id;
+  for (const char32_t cp : Decode(volumeId)) id += static_cast<char>(cp <= 0xFF ? cp : U'_');
   id.resize(32, ' ');
   // xorriso starts an image written to a file with a copy of its first session's descriptors; the
   // session's own follow 32 sectors later.

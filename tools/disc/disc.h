@@ -27,9 +27,11 @@ struct Programs {
 // field cut at a word where the title does not fit: text in UTF-8.
 struct Label {
   std::string windows;   // autorun.inf's label, what Windows Explorer shows: 32 characters
-  std::string volume;    // the Joliet volume id, the label of the mounted volume on Windows and on
-                         // Linux desktops: 16 UTF-16 units
-  std::string volumeId;  // the ISO 9660 volume id: A-Z, 0-9 and _, at most 32, accents dropped
+  std::string volume;    // the Joliet volume id, the volume's name on Windows where autorun.inf is
+                         // not read: the title's first 16 UTF-16 units
+  std::string volumeId;  // the ISO 9660 volume id: 32 Latin-1 characters, which continue the
+                         // Joliet id for Linux
+  std::string onLinux;   // what Linux desktops show (blkid's label): the two ids together
   // Whether each name holds the title whole (the ISO 9660 id in its own characters).
   bool whole = true;
 };
@@ -65,9 +67,9 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
                                          const std::vector<DiscEntry>& entries,
                                          const std::vector<fs::path>& leftOut, bool progress);
 
-// Writes the ISO 9660 volume id into the primary volume descriptor of `image` (and its copy at
-// the start of the image, where xorriso writes one): xorriso takes one id for both trees and puts
-// the Joliet text there as it is.
+// Writes the ISO 9660 volume id (UTF-8 text of Latin-1 characters) into the primary volume
+// descriptor of `image` (and its copy at the start of the image, where xorriso writes one): xorriso
+// takes one id for both trees and puts the Joliet text there as it is.
 void SetVolumeId(const fs::path& image, const std::string& volumeId);
 
 // The fraction done and the reading of a progress line of xorriso's, or false for other lines.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "check.h"
 #include "disc.h"
 #include "elf.h"
+#include "media.h"
 #include "names.h"
 #include "platform.h"
 #include "progress.h"
@@ -158,6 +160,10 @@ struct Output {
   }
 };
 
+constexpr const char* kFinished =
+    "a finished disc: the menus, autorun.sh and autorun.inf at its root are the tool's, and "
+    "whole";
+
 const char* SeverityName(Severity s) {
   return s == Severity::Error ? "error" : "warning";
 }
@@ -169,8 +175,33 @@ std::string Summary(const CheckResult& r) {
   return text + "; the menu lists " + Plural(r.programs, "program");
 }
 
+// The menus: named by options, or those built beside this tool's build folder.
+Programs DefaultPrograms(const Options& o) {
+  const fs::path builds = OwnExecutable().parent_path().parent_path();
+  return {o.win32Program.value_or(builds / "win32" / "autorun.exe"),
+          o.gtkProgram.value_or(builds / "linux" / "autorun"), o.web};
+}
+
+// The image's size: the folder's files and, where the folder is not a finished disc, the files
+// the disc gets from us (the menus where they are to be found).
+std::uintmax_t ImageBytes(const CheckResult& r, const Options& o) {
+  ImageSize size = r.size;
+  if (!r.finished) {
+    const Programs p = DefaultPrograms(o);
+    for (const fs::path& menu : {p.win32, p.gtk}) {
+      std::error_code ec;
+      const std::uintmax_t bytes = fs::file_size(menu, ec);
+      if (!ec) size.AddData(bytes);
+    }
+    size.AddData(1);  // autorun.sh
+    size.AddData(1);  // autorun.inf
+  }
+  return size.Bytes();
+}
+
 // The check in compiler form on standard output; the summary last.
-std::optional<CheckResult> CheckAsText(const fs::path& folder) {
+std::optional<CheckResult> CheckAsText(const Options& o) {
+  const fs::path& folder = *o.folder;
   const std::string file = CatalogueName(folder);
   Output out;
   try {
@@ -194,6 +225,10 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
       out.text.append(file)
           .append(": note: the title does not fit the disc's names whole: ")
           .append(LabelNote(label)) += '\n';
+    if (result.finished) out.text.append(file).append(": note: ").append(kFinished) += '\n';
+    out.text.append(file)
+        .append(": note: the disc takes ")
+        .append(SizeAndMedium(ImageBytes(result, o))) += '\n';
     out.text.append(file).append(": ").append(Summary(result)).append("\n");
     return result;
   } catch (const CheckFailure& e) {
@@ -205,7 +240,8 @@ std::optional<CheckResult> CheckAsText(const fs::path& folder) {
 }
 
 // The check as one JSON document, written as the findings come.
-int CheckAsJson(const fs::path& folder) {
+int CheckAsJson(const Options& o) {
+  const fs::path& folder = *o.folder;
   const std::string file = JsonString(CatalogueName(folder));
   Output out;
   out.text = "{\"tool\":\"autorun-disc\",\"catalogue\":" + file + ",\"text\":" +
@@ -232,13 +268,20 @@ int CheckAsJson(const fs::path& folder) {
     });
     const int status = ExitStatus(result);
     const Label label = DiscLabel(result.title);
+    const std::uintmax_t bytes = ImageBytes(result, o);
+    const Medium* medium = SmallestMedium(bytes);
     out.text += "],\n\"title\":" + JsonString(result.title) +
                 ",\"label\":{\"windows\":" + JsonString(label.windows) +
                 ",\"volume\":" + JsonString(label.volume) +
                 ",\"volume_id\":" + JsonString(label.volumeId) +
+                ",\"linux\":" + JsonString(label.onLinux) +
                 ",\"whole\":" + (label.whole ? "true" : "false") +
                 ",\"note\":" + JsonString(LabelNote(label)) + "}" +
                 ",\"programs\":" + std::to_string(result.programs) +
+                ",\"finished\":" + (result.finished ? "true" : "false") +
+                ",\"size\":{\"bytes\":" + std::to_string(bytes) +
+                ",\"medium\":" + (medium ? JsonString(medium->name) : "null") +
+                ",\"note\":" + JsonString(SizeAndMedium(bytes)) + "}" +
                 ",\"errors\":" + std::to_string(result.errors) +
                 ",\"warnings\":" + std::to_string(result.warnings) +
                 ",\"summary\":" + JsonString(Summary(result)) +
@@ -363,9 +406,7 @@ struct Failure {
 
 // The menu programs: named by options, or those built beside this tool's build folder.
 Programs FindPrograms(const Options& o, bool needWin32, bool needGtk) {
-  const fs::path builds = OwnExecutable().parent_path().parent_path();
-  Programs p{o.win32Program.value_or(builds / "win32" / "autorun.exe"),
-             o.gtkProgram.value_or(builds / "linux" / "autorun"), o.web};
+  const Programs p = DefaultPrograms(o);
   auto require = [](const fs::path& file, bool named, const char* what, const char* preset,
                     const char* option) {
     std::error_code ec;
@@ -399,7 +440,8 @@ struct Making {
   std::string name;
   std::vector<DiscEntry> entries;
   std::vector<fs::path> leftOut;
-  std::uintmax_t bytes = 0;  // the files' sizes
+  std::uintmax_t bytes = 0;            // the files' sizes
+  std::set<fs::path> leftOutOfJoliet;  // as the check foresaw it, relative to the disc's root
 };
 
 // Which systems start the disc's Linux menu: one built on a newer system than the release's needs a
@@ -474,7 +516,7 @@ void RefuseLinkProblems(const CheckResult& checked) {
 
 // The check, the links and the place for OUT: what build and iso need before they write.
 std::optional<Making> Prepare(const Options& o, int& status) {
-  std::optional<CheckResult> checked = CheckAsText(*o.folder);
+  std::optional<CheckResult> checked = CheckAsText(o);
   if (!checked) {
     status = kFailure;
     return std::nullopt;
@@ -503,6 +545,12 @@ std::optional<Making> Prepare(const Options& o, int& status) {
   m.parent = target.parent_path();
   m.name = DisplayName(target.filename());
   if (m.name.empty()) throw Failure{"cannot make the disc at " + DisplayName(*o.out)};
+  std::error_code ec;
+  if (!fs::is_directory(m.parent, ec)) {
+    throw Failure{"cannot make " + DisplayName(*o.out) + ": there is no folder " +
+                  DisplayName(m.parent) + " to hold it; make that folder first, or name another"};
+  }
+  m.leftOutOfJoliet = checked->leftOutOfJoliet;
   m.programs = FindPrograms(o, true, true);
   Say(WebAddressLine({{"the Windows menu", m.programs.win32}, {"the Linux menu", m.programs.gtk}},
                      o.web));
@@ -520,7 +568,6 @@ std::optional<Making> Prepare(const Options& o, int& status) {
       });
   SayNotes(notes);
   ThrowIfInterrupted();
-  std::error_code ec;
   for (const fs::path& p : {m.programs.win32, m.programs.gtk}) m.bytes += fs::file_size(p, ec);
   return m;
 }
@@ -676,6 +723,26 @@ class ProgressLine {
   Progress line_{"writing the image"};
 };
 
+// The path (relative to the disc's root) of a report of xorriso's that it leaves a file or folder
+// out of the Joliet tree.
+std::optional<fs::path> LeftOutOfJoliet(std::string_view line) {
+  const std::string_view opening = " : WARNING : File \"", closing = "\" can't be added to Joliet";
+  const std::size_t start = line.find(opening);
+  const std::size_t end = line.rfind(closing);
+  if (start == std::string_view::npos || end == std::string_view::npos) return std::nullopt;
+  const std::string_view path = line.substr(start + opening.size(), end - start - opening.size());
+  return fs::path(std::u8string(path.begin(), path.end())).relative_path();
+}
+
+// Whether `path` or a folder it lies in is among those that the check said Joliet leaves out.
+bool Foreseen(const fs::path& path, const std::set<fs::path>& foreseen) {
+  for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+    if (foreseen.count(p) > 0) return true;
+    if (p == p.parent_path()) break;
+  }
+  return false;
+}
+
 int Iso(const Options& o) {
   int status = kClean;
   std::optional<Making> m = Prepare(o, status);
@@ -704,16 +771,31 @@ int Iso(const Options& o) {
   RunResult run;
   {
     ProgressLine line;
+    // Of xorriso's own words only its errors are shown, and what it leaves out of the Joliet
+    // tree where the check did not foresee it.
     run = Run(XorrisoArguments(fs::canonical(*o.folder), own, made, m->label, m->entries,
                                m->leftOut, progress),
-              m->parent,
-              progress ? [&](std::string_view l) { line.Take(l); }
-                       : std::function<void(std::string_view)>());
+              m->parent, [&](std::string_view l) {
+                const std::optional<fs::path> left = LeftOutOfJoliet(l);
+                if (!left) {
+                  line.Take(l);
+                } else if (!Foreseen(*left, m->leftOutOfJoliet)) {
+                  Say("note: xorriso leaves " + DisplayName(*left) +
+                      " out of the disc's Joliet tree: Windows does not see it");
+                }
+              });
   }
   ThrowIfInterrupted();
   if (!run.started) {
+#ifdef _WIN32
+    throw Failure{"cannot start xorriso (" + run.error +
+                  "), which makes the image: images are made on Linux. Here, build the disc "
+                  "into a folder (autorun-disc build FOLDER -o OUT) and burn that folder with "
+                  "any burning program, with Joliet names; no image made"};
+#else
     throw Failure{"cannot start xorriso (" + run.error +
                   "): install it (apt-get install xorriso); no image made"};
+#endif
   }
   if (run.status != 0 || !fs::is_regular_file(made, ec)) {
     const fs::space_info space = fs::space(m->parent, ec);
@@ -725,7 +807,8 @@ int Iso(const Options& o) {
   }
   SetVolumeId(made, m->label.volumeId);
   fs::rename(made, image);
-  Say("image " + DisplayName(image) + " made; " + LabelNote(m->label));
+  Say("image " + DisplayName(image) + " made, " + SizeAndMedium(fs::file_size(image, ec)) + "; " +
+      LabelNote(m->label));
   return kClean;
 }
 
@@ -778,10 +861,15 @@ int Main(const std::vector<HostString>& args) {
     Write(false, o.show);
     return kClean;
   }
+  // The catalogue named for its folder.
+  std::error_code ec;
+  if (o.folder && o.folder->filename() == "info.txt" && fs::is_regular_file(*o.folder, ec)) {
+    o.folder = o.folder->has_parent_path() ? o.folder->parent_path() : fs::path(".");
+  }
   try {
     if (o.command == "check") {
-      if (o.json) return CheckAsJson(*o.folder);
-      const std::optional<CheckResult> result = CheckAsText(*o.folder);
+      if (o.json) return CheckAsJson(o);
+      const std::optional<CheckResult> result = CheckAsText(o);
       if (result) SayLinuxMenuSystems(FindPrograms(o, false, false).gtk);
       return result ? ExitStatus(*result) : kFailure;
     }
@@ -819,6 +907,11 @@ int main(int argc, char** argv) {
 #endif
   std::vector<disc::HostString> args(argv + 1, argv + argc);
   const int status = disc::Main(args);
-  std::fflush(stdout);
+  if (disc::OutputFailed()) {
+    disc::Write(true,
+                "autorun-disc: cannot write to standard output (is its disc full, or the "
+                "program reading it gone?); the output is incomplete\n");
+    return 3;
+  }
   return status;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace disc {
@@ -20,6 +21,9 @@ std::string DisplayName(const fs::path& path);
 // The bytes of a name of the author's folder on the disc's Rock Ridge tree (what a Linux mount
 // shows): the name itself where names are bytes, its UTF-8 where they are UTF-16.
 std::string RockRidgeName(const HostString& name);
+
+// Why this user cannot open `file` for reading; no error when it can.
+std::error_code ReadError(const fs::path& file);
 
 // Whether a file's mode lets it be executed; true where files carry no modes.
 bool MayExecute(const fs::path& file);
@@ -69,5 +73,7 @@ void MakeExecutable(const fs::path& file);
 
 // Writes UTF-8 text to standard output or error the way the console shows it.
 void Write(bool error, std::string_view utf8);
+// Whether a write to standard output has failed (a full disc, a closed pipe), once all is flushed.
+bool OutputFailed();
 
 }  // namespace disc

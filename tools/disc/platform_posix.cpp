@@ -170,7 +170,7 @@ bool ErrorIsTerminal() {
 fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
   std::string name = (parent / (prefix + "XXXXXX")).native();
   if (!mkdtemp(name.data())) {
-    throw fs::filesystem_error("cannot make a temporary folder", parent,
+    throw fs::filesystem_error("cannot write in", parent,
                                std::error_code(errno, std::generic_category()));
   }
   return name;
@@ -234,6 +234,17 @@ bool MayExecute(const fs::path& file) {
 void Write(bool error, std::string_view utf8) {
   std::FILE* f = error ? stderr : stdout;
   std::fwrite(utf8.data(), 1, utf8.size(), f);
+}
+
+bool OutputFailed() {
+  return std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+}
+
+std::error_code ReadError(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::error_code(errno, std::generic_category());
+  close(fd);
+  return {};
 }
 
 }  // namespace disc

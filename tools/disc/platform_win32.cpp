@@ -141,7 +141,7 @@ fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix) {
     if (GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
   throw fs::filesystem_error(
-      "cannot make a temporary folder", parent,
+      "cannot write in", parent,
       std::error_code(static_cast<int>(GetLastError()), std::system_category()));
 }
 
@@ -164,18 +164,39 @@ bool MayExecute(const fs::path&) {
   return true;
 }
 
+namespace {
+bool outputFailed = false;
+}  // namespace
+
 void Write(bool error, std::string_view utf8) {
   const HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   DWORD mode;
+  bool written = false;
+  DWORD count = 0;
   if (GetConsoleMode(handle, &mode)) {
     const std::wstring wide = Wide(utf8, CP_UTF8);
-    DWORD written;
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    written = WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &count, nullptr);
+  } else {
+    // Straight to the handle: no CR added before each LF, as on the other systems.
+    written = WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &count, nullptr) &&
+              count == utf8.size();
   }
-  // Straight to the handle: no CR added before each LF, as on the other systems.
-  DWORD written;
-  WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+  if (!error && !written && !utf8.empty()) outputFailed = true;
+}
+
+bool OutputFailed() {
+  return outputFailed;
+}
+
+std::error_code ReadError(const fs::path& file) {
+  const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::error_code(static_cast<int>(GetLastError()), std::system_category());
+  }
+  CloseHandle(h);
+  return {};
 }
 
 }  // namespace disc

@@ -1,5 +1,6 @@
 #include "tree.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <system_error>
@@ -11,9 +12,9 @@
 namespace disc {
 namespace {
 
-// Deeper than any disc's folders (paths on a disc are limited far below this): a walk that gets
-// here has met a loop that was made after the links were looked at.
-constexpr int kDeepest = 256;
+// Deeper than any file system holds a path (each level costs at least two bytes of PATH_MAX's
+// 4096): a walk stops there rather than run out of stack.
+constexpr int kDeepest = 2048;
 
 bool IsGitName(const fs::path& name) {
   return name == ".git" || name == ".gitattributes" || name == ".gitignore";
@@ -112,10 +113,14 @@ void WalkDisc(const fs::path& folder, const std::function<void(const DiscEntry&)
     const std::function<void(const DiscEntry&)>& take;
     const std::function<void(const LeftOut&)>& leave;
 
+    // The real paths of the folders walked into, down to here: a link to one of them is a loop,
+    // made after the links were looked at.
+    std::vector<fs::path> ancestors;
+
     void Walk(const fs::path& from, const fs::path& onDisc, int depth) {
       if (depth > kDeepest) {
-        throw fs::filesystem_error("folders nested too deep (a loop of links?)", from,
-                                   std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        throw fs::filesystem_error("folders nested " + std::to_string(kDeepest) + " deep", from,
+                                   std::make_error_code(std::errc::filename_too_long));
       }
       for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
         const fs::path name = entry.path().filename();
@@ -141,11 +146,19 @@ void WalkDisc(const fs::path& folder, const std::function<void(const DiscEntry&)
             throw fs::filesystem_error("a link leads out of the folder", source,
                                        std::make_error_code(std::errc::permission_denied));
           }
+          if (std::find(ancestors.begin(), ancestors.end(), resolved) != ancestors.end()) {
+            throw fs::filesystem_error(
+                "a link makes a loop of folders", source,
+                std::make_error_code(std::errc::too_many_symbolic_link_levels));
+          }
         }
         const fs::file_status status = entry.status();
         if (fs::is_directory(status)) {
           take({source, onDisc / name, true, 0, status.permissions()});
+          std::error_code real;
+          ancestors.push_back(fs::canonical(source, real));
           Walk(source, onDisc / name, depth + 1);
+          ancestors.pop_back();
         } else if (fs::is_regular_file(status)) {
           take({source, onDisc / name, false, entry.file_size(), status.permissions()});
         } else {
@@ -154,7 +167,8 @@ void WalkDisc(const fs::path& folder, const std::function<void(const DiscEntry&)
       }
     }
   };
-  Walker{root, take, leave}.Walk(folder, {}, 0);
+  Walker walker{root, take, leave, {root}};
+  walker.Walk(folder, {}, 0);
 }
 
 }  // namespace disc
