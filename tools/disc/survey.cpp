@@ -129,7 +129,11 @@ class Surveyor {
         ++files;
         CheckFile(path, item);
       }
-      if (dropped) LeftOutOfJoliet(path, item.folder, length, inside);
+      if (dropped) {
+        // An installer's own line says so.
+        survey_.leftOutOfJoliet.insert(path);
+        if (!named) LeftOutOfJoliet(path, item.folder, length, inside);
+      }
       files += inside;
     }
     survey_.size.AddFolder(entries, onDisc.empty(), inJoliet);
@@ -180,7 +184,6 @@ class Surveyor {
 
   void LeftOutOfJoliet(const fs::path& path, bool folder, std::size_t length,
                        std::uintmax_t inside) {
-    survey_.leftOutOfJoliet.insert(path);
     std::string what = Path(path);
     if (folder) {
       what = "the folder " + what +
