@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +19,10 @@
 #include "WebPlace.h"
 #include "check.h"
 #include "disc.h"
+#include "media.h"
 #include "names.h"
+#include "platform.h"
+#include "survey.h"
 #include "target.h"
 #include "text.h"
 #include "tree.h"
@@ -49,36 +53,161 @@ TEST(Quote, ShowsControlBytesAndCutsLongTexts) {
 
 TEST(DiscLabel, UsesEachFieldsRoomAndCutsAtAWord) {
   const struct {
-    std::string title, windows, volume, volumeId;
+    std::string title, windows, volume, volumeId, onLinux;
     bool whole;
   } cases[] = {
-      {"Utilidades 2004", "Utilidades 2004", "Utilidades 2004", "UTILIDADES_2004", true},
-      {"Cat\xE1logo de prueba 2004", "Cat\xC3\xA1logo de prueba 2004", "Cat\xC3\xA1logo de",
-       "CATALOGO_DE_PRUEBA_2004", false},
-      {"M\xFAsica\t2004", "M\xC3\xBAsica 2004", "M\xC3\xBAsica 2004", "MUSICA_2004", false},
-      {"Disco de demostraci\xF3n Mirvane 2004", "Disco de demostraci\xC3\xB3n Mirvane", "Disco de",
-       "DISCO_DE_DEMOSTRACION_MIRVANE", false},
+      {"Utilidades 2004", "Utilidades 2004", "Utilidades 2004", "Utilidades 2004",
+       "Utilidades 2004", true},
+      // Linux completes Joliet's 16 characters from the ISO 9660 id.
+      {"Cat\xE1logo de prueba 2004", "Cat\xC3\xA1logo de prueba 2004", "Cat\xC3\xA1logo de prue",
+       "Cat\xC3\xA1logo de prueba 2004", "Cat\xC3\xA1logo de prueba 2004", true},
+      {"M\xFAsica\t2004", "M\xC3\xBAsica 2004", "M\xC3\xBAsica 2004", "M\xC3\xBAsica 2004",
+       "M\xC3\xBAsica 2004", false},
+      // Beyond 32 characters, cut at a word.
+      {"Disco de demostraci\xF3n Mirvane 2004", "Disco de demostraci\xC3\xB3n Mirvane",
+       "Disco de demostr", "Disco de demostraci\xC3\xB3n Mirvane",
+       "Disco de demostraci\xC3\xB3n Mirvane", false},
       {"Supercalifragilisticoespialidoso", "Supercalifragilisticoespialidoso", "Supercalifragili",
-       "SUPERCALIFRAGILISTICOESPIALIDOSO", false},
+       "Supercalifragilisticoespialidoso", "Supercalifragilisticoespialidoso", true},
+      // A space in Joliet's last place would end it there: a no-break space keeps it full.
+      {"Utilidades 2004 para todos", "Utilidades 2004 para todos",
+       "Utilidades 2004\xC2\xA0", "Utilidades 2004\xC2\xA0para todos",
+       "Utilidades 2004\xC2\xA0para todos", true},
+      // "_" stands in the ISO 9660 id for what Latin-1 lacks; after Joliet's part the id ends
+      // before such a character.
+      {"Precios en \x80 y m\xE1s cosas aqu\xED", "Precios en \xE2\x82\xAC y m\xC3\xA1s cosas aqu\xC3\xAD",
+       "Precios en \xE2\x82\xAC y m", "Precios en _ y m\xC3\xA1s cosas aqu\xC3\xAD",
+       "Precios en \xE2\x82\xAC y m\xC3\xA1s cosas aqu\xC3\xAD", true},
+      {"Lista de precios 2004 \x80 final", "Lista de precios 2004 \xE2\x82\xAC final",
+       "Lista de precios", "Lista de precios 2004", "Lista de precios 2004", false},
       {"Fotos \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
        "\xF0\x9F\x98\x80",
        "Fotos \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
        "\xF0\x9F\x98\x80",
-       "Fotos", "FOTOS", false},
-      {"  --  ", "--", "--", "AUTORUN", false},
-      {"", "", "AUTORUN", "AUTORUN", false},
-      {"\xEF\xBB\xBFT\xC3\xADtulo", "T\xC3\xADtulo", "T\xC3\xADtulo", "TITULO", true},
+       "Fotos \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+       "Fotos _____",
+       "Fotos \xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+       false},
+      {"  --  ", "--", "--", "--", "--", false},
+      {"", "", "AUTORUN", "AUTORUN", "AUTORUN", false},
+      {"\xEF\xBB\xBFT\xC3\xADtulo", "T\xC3\xADtulo", "T\xC3\xADtulo", "T\xC3\xADtulo",
+       "T\xC3\xADtulo", true},
   };
   for (const auto& c : cases) {
     const disc::Label label = disc::DiscLabel(c.title);
     EXPECT_EQ(label.windows, c.windows) << c.title;
     EXPECT_EQ(label.volume, c.volume) << c.title;
     EXPECT_EQ(label.volumeId, c.volumeId) << c.title;
+    EXPECT_EQ(label.onLinux, c.onLinux) << c.title;
     EXPECT_EQ(label.whole, c.whole) << c.title;
   }
   std::string longTitle;
   for (int i = 0; i < 40; ++i) longTitle += "palabra ";
   EXPECT_EQ(disc::DiscLabel(longTitle).windows, "palabra palabra palabra palabra");
+}
+
+// An image of `folder` as iso makes it, with stand-ins of the given sizes for the disc's own files.
+bool MakeImage(const std::filesystem::path& folder, const std::filesystem::path& image,
+               const disc::Label& label, std::uintmax_t menuBytes = 100) {
+  namespace fs = std::filesystem;
+  const fs::path own = image.parent_path() / "own";
+  fs::create_directories(own);
+  for (const char* name : {"autorun.exe", "autorun", "autorun.sh", "autorun.inf"}) {
+    std::ofstream(own / name, std::ios::binary) << std::string(menuBytes, 'm');
+  }
+  std::vector<disc::DiscEntry> entries;
+  std::vector<fs::path> leftOut;
+  disc::WalkDisc(
+      folder, [&](const disc::DiscEntry& e) { entries.push_back(e); },
+      [&](const disc::LeftOut& l) { leftOut.push_back(l.source); });
+  const disc::RunResult run = disc::Run(
+      disc::XorrisoArguments(fs::canonical(folder), own, image, label, entries, leftOut, false),
+      image.parent_path(), [](std::string_view) {});
+  if (!run.started || run.status != 0) return false;
+  disc::SetVolumeId(image, label.volumeId);
+  return true;
+}
+
+bool Have(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What Linux desktops show for the disc is blkid's label of the image.
+TEST(DiscLabel, IsWhatBlkidReads) {
+  namespace fs = std::filesystem;
+  if (!Have("xorriso") || !Have("blkid")) GTEST_SKIP() << "no xorriso or blkid";
+  const fixture::TempFolder temp;
+  fs::create_directories(temp.Path() / "disc");
+  std::ofstream(temp.Path() / "disc" / "info.txt") << "T";
+  for (const std::string title :
+       {"Cat\xE1logo de prueba 2004", "Disco de demostraci\xF3n Mirvane 2004",
+        "Utilidades 2004 para todos", "Precios en \x80 y m\xE1s cosas aqu\xED", "Corto"}) {
+    const disc::Label label = disc::DiscLabel(title);
+    const fs::path image = temp.Path() / "t.iso";
+    fs::remove(image);
+    ASSERT_TRUE(MakeImage(temp.Path() / "disc", image, label)) << title;
+    const std::string read = "blkid -p -s LABEL -o value '" + image.string() + "' >'" +
+                             (temp.Path() / "label.txt").string() + "'";
+    ASSERT_EQ(std::system(read.c_str()), 0) << title;
+    std::ifstream in(temp.Path() / "label.txt");
+    std::string shown;
+    std::getline(in, shown);
+    EXPECT_EQ(shown, label.onLinux) << title;
+  }
+}
+
+// The size the check foresees is the image's within a few percent: folders of small files, where
+// the records weigh most, of long names, and of larger files.
+TEST(ImageSize, IsXorrisosWithinAFewPercent) {
+  namespace fs = std::filesystem;
+  if (!Have("xorriso")) GTEST_SKIP() << "no xorriso";
+  const struct {
+    int folders, files;
+    std::size_t nameLength, bytes;
+  } cases[] = {{1, 3, 8, 100},        {30, 40, 12, 300},     {10, 60, 90, 3000},
+               {200, 1, 20, 10},      {3, 5, 30, 1 << 20},   {1, 2000, 10, 1}};
+  for (const auto& c : cases) {
+    const fixture::TempFolder temp;
+    const fs::path folder = temp.Path() / "disc";
+    for (int d = 0; d < c.folders; ++d) {
+      const fs::path sub = folder / ("carpeta" + std::to_string(d) + std::string(c.nameLength, 'n'));
+      fs::create_directories(sub);
+      for (int f = 0; f < c.files; ++f) {
+        std::ofstream(sub / ("p" + std::to_string(f) + std::string(c.nameLength, 'm') + ".html"),
+                      std::ios::binary)
+            << std::string(c.bytes, 'x');
+      }
+    }
+    disc::ImageSize size =
+        disc::SurveyDisc(folder, false, {}, [](disc::Severity, const char*, const std::string&) {})
+            .size;
+    for (int own = 0; own < 4; ++own) size.AddData(100000);
+    const fs::path image = temp.Path() / "t.iso";
+    ASSERT_TRUE(MakeImage(folder, image, disc::DiscLabel("T"), 100000));
+    const double real = static_cast<double>(fs::file_size(image));
+    const double foreseen = static_cast<double>(size.Bytes());
+    std::printf("%d folders of %d files: image %.0f bytes, foreseen %.0f\n", c.folders, c.files,
+                real, foreseen);
+    EXPECT_NEAR(foreseen / real, 1.0, 0.03) << c.folders << " folders of " << c.files;
+  }
+}
+
+TEST(Media, TheSmallestThatHoldsTheDisc) {
+  const struct {
+    std::uintmax_t bytes;
+    std::string said;
+  } cases[] = {
+      {5u << 20, "5 MiB: a CD (700 MiB) holds it"},
+      {737280000, "704 MiB: a CD (700 MiB) holds it"},
+      {737282048, "704 MiB: too large for a CD (700 MiB); a DVD (4.7 GB) holds it"},
+      {840ull << 20, "840 MiB: too large for a CD (700 MiB); a DVD (4.7 GB) holds it"},
+      {5242880000ull, "5.25 GB: too large for a DVD (4.7 GB); a DVD DL (8.5 GB) holds it"},
+      {20000000000ull, "20.00 GB: too large for a DVD DL (8.5 GB); a BD (25 GB) holds it"},
+      {30000000000ull,
+       "30.00 GB: too large for any single disc, a BD (25 GB) included; leave files out, or "
+       "spread them over several discs"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(disc::SizeAndMedium(c.bytes), c.said) << c.bytes;
 }
 
 TEST(AutorunInf, IsUtf16WithItsByteOrderMark) {

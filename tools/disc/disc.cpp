@@ -157,15 +157,17 @@ Label DiscLabel(std::string_view title) {
     volume.back() = U'\u00A0';
   }
   const std::u32string id = VolumeId(text, volume);
-  std::u32string shown = id.size() > volume.size() ? volume + id.substr(volume.size()) : volume;
-  for (char32_t& c : shown) c = c == U'\u00A0' ? U' ' : c;
+  const std::u32string shown =
+      id.size() > volume.size() ? volume + id.substr(volume.size()) : volume;
+  std::u32string spaced = shown;
+  for (char32_t& c : spaced) c = c == U'\u00A0' ? U' ' : c;
   label.windows = Utf8(windows);
   label.volume = volume.empty() ? "AUTORUN" : Utf8(volume);
   label.volumeId = id.empty() ? "AUTORUN" : Utf8(id);
   label.onLinux = shown.empty() ? "AUTORUN" : Utf8(shown);
   std::string_view raw = title;
   if (raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
-  label.whole = !text.empty() && text == Decode(raw) && windows == text && shown == text;
+  label.whole = !text.empty() && text == Decode(raw) && windows == text && spaced == text;
   return label;
 }
 

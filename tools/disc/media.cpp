@@ -1,5 +1,6 @@
-// The records' sizes are those of ECMA-119 with Rock Ridge 1.12 (PX, TF of three dates, NM) and
-// Joliet; the fixed part was measured on xorriso's images, which an image file rounds up to 64 KiB.
+// The records' sizes are those of ECMA-119 with xorriso's Rock Ridge fields (PX, TF of three dates,
+// NM) and Joliet; the fixed part was measured on xorriso's images, which an image file rounds up to
+// 64 KiB.
 #include "media.h"
 
 #include <algorithm>
@@ -33,31 +34,42 @@ std::size_t IsoRecord(const ImageEntry& e) {
   // Level 3 names keep 30 characters and ";1" for a file, 31 for a folder.
   const std::size_t iso = e.folder ? std::min<std::size_t>(e.nameBytes, 31)
                                    : std::min<std::size_t>(e.nameBytes, 30) + 2;
-  return 33 + iso + (iso % 2 == 0 ? 1 : 0) + 44 + 26 + 5 + e.nameBytes;
+  return 33 + iso + (iso % 2 == 0 ? 1 : 0) + 36 + 26 + 5 + e.nameBytes;
 }
 
 std::size_t JolietRecord(const ImageEntry& e) {
-  const std::size_t joliet = std::min<std::size_t>(e.jolietLength, 64) * 2 + (e.folder ? 0 : 4);
-  return 33 + joliet + (joliet % 2 == 0 ? 1 : 0);
+  const std::size_t joliet = std::min<std::size_t>(e.jolietLength, 64) * 2;
+  return 33 + joliet + 1;
 }
 
 }  // namespace
 
 void ImageSize::AddFolder(const std::vector<ImageEntry>& entries, bool root, bool inJoliet) {
   Records iso, joliet;
-  // "." with the folder's own Rock Ridge fields (and at the root the ER that names Rock Ridge),
-  // "..".
-  iso.Add(34 + 44 + 26 + 5 + (root ? 237 : 0));
-  iso.Add(34);
+  // "." with the folder's own Rock Ridge fields (and at the root SP, and CE for the ER that names
+  // Rock Ridge, which takes a sector of its own), "..".
+  iso.Add(34 + 36 + 26 + (root ? 7 + 28 : 0));
+  iso.Add(34 + 36 + 26);
+  if (root) ++sectors_;
   joliet.Add(34);
   joliet.Add(34);
+  if (root) {
+    isoPathTable_ += 10;
+    jolietPathTable_ += 10;
+  }
   for (const ImageEntry& e : entries) {
     iso.Add(IsoRecord(e));
-    if (inJoliet) joliet.Add(JolietRecord(e));
-    if (!e.folder) sectors_ += (e.size + kSector - 1) / kSector;
+    if (inJoliet && e.inJoliet) joliet.Add(JolietRecord(e));
+    if (!e.folder) {
+      sectors_ += (e.size + kSector - 1) / kSector;
+      continue;
+    }
+    const std::size_t isoName = std::min<std::size_t>(e.nameBytes, 31);
+    isoPathTable_ += 8 + isoName + isoName % 2;
+    if (inJoliet && e.inJoliet)
+      jolietPathTable_ += 8 + 2 * std::min<std::size_t>(e.jolietLength, 64);
   }
   sectors_ += iso.Sectors() + (inJoliet ? joliet.Sectors() : 0);
-  ++folders_;
 }
 
 void ImageSize::AddData(std::uintmax_t bytes) {
@@ -67,11 +79,10 @@ void ImageSize::AddData(std::uintmax_t bytes) {
 std::uintmax_t ImageSize::Bytes() const {
   // The system area, the descriptors, the copy of them at an image file's start and the padding;
   // the four path tables, each in whole sectors.
-  constexpr std::uintmax_t kFixed = 217;
-  // A folder's entry in a table is 8 bytes and its name: at most 31 in ISO 9660, 64 UTF-16 units
-  // in Joliet, a table for each byte order.
+  constexpr std::uintmax_t kFixed = 203;
+  // A table of each tree's folders for each byte order.
   const auto sectors = [](std::uintmax_t bytes) { return (bytes + kSector - 1) / kSector; };
-  const std::uintmax_t pathTables = 2 * sectors(folders_ * 40) + 2 * sectors(folders_ * 136);
+  const std::uintmax_t pathTables = 2 * sectors(isoPathTable_) + 2 * sectors(jolietPathTable_);
   const std::uintmax_t total = kFixed + pathTables + sectors_;
   return (total + 31) / 32 * 32 * kSector;
 }

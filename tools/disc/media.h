@@ -19,6 +19,7 @@ struct ImageEntry {
   std::size_t jolietLength = 0;  // its Joliet name, in UTF-16 units
   bool folder = false;
   std::uintmax_t size = 0;  // bytes of a file
+  bool inJoliet = true;     // false where Joliet leaves it out
 };
 
 class ImageSize {
@@ -33,7 +34,7 @@ class ImageSize {
 
  private:
   std::uintmax_t sectors_ = 0;
-  std::uintmax_t folders_ = 0;
+  std::uintmax_t isoPathTable_ = 0, jolietPathTable_ = 0;  // bytes
 };
 
 // The media that a disc is burnt on, smallest first.

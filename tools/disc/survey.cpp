@@ -115,9 +115,10 @@ class Surveyor {
     std::uintmax_t files = 0;
     for (const Item& item : items) {
       const fs::path path = onDisc / item.name;
-      entries.push_back({item.rockRidge.size(), item.joliet.size(), item.folder, item.size});
       const std::size_t length = jolietPath + (jolietPath > 0 ? 1 : 0) + item.joliet.size();
       const bool dropped = inJoliet && length > kJolietPathRoom;
+      entries.push_back(
+          {item.rockRidge.size(), item.joliet.size(), item.folder, item.size, !dropped});
       const bool named = installers_.count(item.source) > 0;
       if (inJoliet && !dropped && !named) CheckName(path, item, sameJoliet[item.joliet] > 1);
       std::uintmax_t inside = 0;
