@@ -21,9 +21,9 @@ import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gtk"))
 import e2e  # noqa: E402
+from check_cases import FINISHED, SIZE, windows_program  # noqa: E402
 
 TITLE = "Catálogo de prueba 2004"
-VOLUME_ID = "CATALOGO_DE_PRUEBA_2004"
 # The author's folder: a catalogue of two programs and the files they name.
 FOLDER = {
     "info.txt": ("\r\n".join([TITLE, "Visor", "Visor\\setup.sh", "Muestra fotos.", "----------",
@@ -71,10 +71,11 @@ class Setup:
         self.tmp = tempfile.mkdtemp(prefix="autorun-disc-e2e-")
         self.folder = os.path.join(self.tmp, "autor")
         make_folder(self.folder)
-        # A stand-in for the Windows menu: these tests look at the disc, not at that program.
+        # A stand-in for the Windows menu (a program's headers): these tests look at the disc,
+        # not at that program.
         self.win32 = os.path.join(self.tmp, "autorun.exe")
         with open(self.win32, "wb") as f:
-            f.write(b"MZ stand-in")
+            f.write(windows_program())
         self.programs = ["--win32-program", self.win32, "--linux-program", autorun]
 
     def command(self, *args):
@@ -122,6 +123,11 @@ def case_iso(world, s):
     image = os.path.join(s.tmp, "disc.iso")
     status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)
     e2e.expect(f"iso status ({err})", status, 0)
+    # Off a terminal nothing of xorriso's is shown but its errors; the last line says the size.
+    e2e.expect("iso's own lines only", [line for line in err.splitlines()
+                                        if not line.startswith("autorun-disc: ")], [])
+    if "MiB: a CD (700 MiB) holds it" not in err.splitlines()[-1]:
+        raise e2e.Failure(f"no size said: {err!r}")
     e2e.expect("the author's folder after iso", snapshot(s.folder), before)
     e2e.expect("files left beside the image", sorted(os.listdir(s.tmp)),
                sorted(["autor", "autorun.exe", "disc.iso"]))
@@ -147,13 +153,17 @@ def case_iso(world, s):
                      "--"], check=True)
     joliet = sorted(line.strip("'")[1:] for line in out.splitlines() if line.startswith("'/"))
     e2e.expect("Joliet names", joliet, sorted(wanted))
-    _, out, _ = run(["xorriso", "-indev", image, "-pvd_info"], check=True)
-    e2e.expect("volume id", re.search(r"Volume Id\s*:\s*(\S+)", out).group(1), VOLUME_ID)
+    # Linux desktops show blkid's label: Joliet's 16 characters, completed from the ISO 9660 id.
     with open(image, "rb") as f:
-        f.seek(17 * 2048)
+        f.seek(16 * 2048)
+        primary = f.read(2048)
         joliet = f.read(2048)
-    e2e.expect("Joliet volume id", (joliet[:6], joliet[40:72].decode("utf-16-be").rstrip()),
-               (b"\x02CD001", "Catálogo de"))
+    e2e.expect("volume ids", (primary[40:72].decode("latin-1").rstrip(), joliet[:6],
+                              joliet[40:72].decode("utf-16-be").rstrip()),
+               (TITLE, b"\x02CD001", TITLE[:16]))
+    if shutil.which("blkid"):
+        _, out, _ = run(["blkid", "-p", "-s", "LABEL", "-o", "value", image], check=True)
+        e2e.expect("the label Linux shows", out.strip(), TITLE)
     # Extracted, the disc checks as its folder did.
     extracted = os.path.join(s.tmp, "extracted")
     run(["xorriso", "-osirrox", "on", "-indev", image, "-extract", "/", extracted], check=True)
@@ -161,13 +171,13 @@ def case_iso(world, s):
         e2e.expect("autorun.inf", f.read(),
                    ("\ufeff[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=" + TITLE +
                     "\r\naction=Ver el contenido del CD/DVD\r\n").encode("utf-16-le"))
-    # (A finished disc holds the files the tool adds, which the check reports in an author's folder.)
+    # A finished disc: the check recognises the tool's files and finds them whole.
     checks = [run([s.tool, "check", folder]) for folder in (s.folder, extracted)]
-    findings = [[line for line in out.replace(folder, "X").splitlines()
-                 if "[own-name]" not in line and "errors" not in line]
+    findings = [[line for line in out.replace(folder + "/", "").splitlines() if SIZE not in line]
                 for (_, out, _), folder in zip(checks, (s.folder, extracted))]
-    e2e.expect("check of the extracted disc", findings[1], findings[0])
-    e2e.expect("check status", checks[0][0], 0)
+    e2e.expect("check of the extracted disc", findings[1],
+               findings[0][:-1] + [FINISHED] + findings[0][-1:])
+    e2e.expect("check status", (checks[0][0], checks[1][0]), (0, 0))
     # Its menu opens with the disc's title, from the script the desktop would run.
     process = subprocess.Popen([os.path.join(extracted, "autorun.sh")], env=world.env, cwd=extracted)
     world.processes.append(process)
@@ -226,6 +236,13 @@ def case_refusals(world, s):
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.folder, "disc")] +
                          s.programs)
     e2e.expect(f"status with OUT in FOLDER ({err})", status, 3)
+    # OUT in a folder that does not exist: said so.
+    for command in ["build", "iso"]:
+        status, _, err = run([s.tool, command, s.folder, "-o",
+                              os.path.join(s.tmp, "nothing", "disc.iso")] + s.programs)
+        e2e.expect(f"{command} into a missing folder ({err})", status, 3)
+        if "there is no folder" not in err or "temporary" in err:
+            raise e2e.Failure(f"{command}: the missing folder is not said: {err!r}")
     # A missing menu program: said, with how to build it.
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "o2"),
                           "--linux-program", os.path.join(s.tmp, "nothing")])
