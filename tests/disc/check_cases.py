@@ -468,7 +468,7 @@ def command_line_cases(tool, wine, tmp):
     folder = os.path.join(tmp, "cli", "disc")
     make(folder, disc(catalogue(*GOOD, "FIN")))
     got_status, out, err = run(tool, wine, ["check", "disc/info.txt"], os.path.dirname(folder))
-    if got_status != 0 or out.splitlines()[-1] != "disc/" + SUMMARY_CLEAN:
+    if got_status != 0 or out.splitlines()[-1].replace("\\", "/") != "disc/" + SUMMARY_CLEAN:
         failures.append(f"check FOLDER/info.txt: {got_status} {out!r} {err!r}")
     got_status, out, err = run(tool, wine, ["check", "Visor/setup.exe"], folder)
     if got_status != 3 or "is a file: name the disc's folder" not in err:

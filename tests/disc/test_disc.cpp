@@ -70,13 +70,13 @@ TEST(DiscLabel, UsesEachFieldsRoomAndCutsAtAWord) {
       {"Supercalifragilisticoespialidoso", "Supercalifragilisticoespialidoso", "Supercalifragili",
        "Supercalifragilisticoespialidoso", "Supercalifragilisticoespialidoso", true},
       // A space in Joliet's last place would end it there: a no-break space keeps it full.
-      {"Utilidades 2004 para todos", "Utilidades 2004 para todos",
-       "Utilidades 2004\xC2\xA0", "Utilidades 2004\xC2\xA0para todos",
-       "Utilidades 2004\xC2\xA0para todos", true},
+      {"Utilidades 2004 para todos", "Utilidades 2004 para todos", "Utilidades 2004\xC2\xA0",
+       "Utilidades 2004\xC2\xA0para todos", "Utilidades 2004\xC2\xA0para todos", true},
       // "_" stands in the ISO 9660 id for what Latin-1 lacks; after Joliet's part the id ends
       // before such a character.
-      {"Precios en \x80 y m\xE1s cosas aqu\xED", "Precios en \xE2\x82\xAC y m\xC3\xA1s cosas aqu\xC3\xAD",
-       "Precios en \xE2\x82\xAC y m", "Precios en _ y m\xC3\xA1s cosas aqu\xC3\xAD",
+      {"Precios en \x80 y m\xE1s cosas aqu\xED",
+       "Precios en \xE2\x82\xAC y m\xC3\xA1s cosas aqu\xC3\xAD", "Precios en \xE2\x82\xAC y m",
+       "Precios en _ y m\xC3\xA1s cosas aqu\xC3\xAD",
        "Precios en \xE2\x82\xAC y m\xC3\xA1s cosas aqu\xC3\xAD", true},
       {"Lista de precios 2004 \x80 final", "Lista de precios 2004 \xE2\x82\xAC final",
        "Lista de precios", "Lista de precios 2004", "Lista de precios 2004", false},
@@ -164,13 +164,14 @@ TEST(ImageSize, IsXorrisosWithinAFewPercent) {
   const struct {
     int folders, files;
     std::size_t nameLength, bytes;
-  } cases[] = {{1, 3, 8, 100},        {30, 40, 12, 300},     {10, 60, 90, 3000},
-               {200, 1, 20, 10},      {3, 5, 30, 1 << 20},   {1, 2000, 10, 1}};
+  } cases[] = {{1, 3, 8, 100},   {30, 40, 12, 300},   {10, 60, 90, 3000},
+               {200, 1, 20, 10}, {3, 5, 30, 1 << 20}, {1, 2000, 10, 1}};
   for (const auto& c : cases) {
     const fixture::TempFolder temp;
     const fs::path folder = temp.Path() / "disc";
     for (int d = 0; d < c.folders; ++d) {
-      const fs::path sub = folder / ("carpeta" + std::to_string(d) + std::string(c.nameLength, 'n'));
+      const fs::path sub =
+          folder / ("carpeta" + std::to_string(d) + std::string(c.nameLength, 'n'));
       fs::create_directories(sub);
       for (int f = 0; f < c.files; ++f) {
         std::ofstream(sub / ("p" + std::to_string(f) + std::string(c.nameLength, 'm') + ".html"),
@@ -179,8 +180,8 @@ TEST(ImageSize, IsXorrisosWithinAFewPercent) {
       }
     }
     disc::ImageSize size =
-        disc::SurveyDisc(folder, false, {}, [](disc::Severity, const char*, const std::string&) {})
-            .size;
+        disc::SurveyDisc(folder, false, {}, [](disc::Severity, const char*, const std::string&) {
+        }).size;
     for (int own = 0; own < 4; ++own) size.AddData(100000);
     const fs::path image = temp.Path() / "t.iso";
     ASSERT_TRUE(MakeImage(folder, image, disc::DiscLabel("T"), 100000));
@@ -190,6 +191,32 @@ TEST(ImageSize, IsXorrisosWithinAFewPercent) {
                 real, foreseen);
     EXPECT_NEAR(foreseen / real, 1.0, 0.03) << c.folders << " folders of " << c.files;
   }
+}
+
+// preview's links: the menu opens the folder's files through them in place, and removing the
+// preview's folder removes the links alone.
+TEST(LinkTo, OpensInPlaceAndGoesAloneWithItsFolder) {
+  namespace fs = std::filesystem;
+  const fixture::TempFolder temp;
+  const fs::path source = temp.Path() / "disc", work = temp.Path() / "work";
+  fs::create_directories(source / "Docs" / "Fotos");
+  fs::create_directories(work);
+  std::ofstream(source / "Docs" / "guia.html") << "<p>";
+  std::ofstream(source / "info.txt") << "T";
+  ASSERT_TRUE(disc::LinkTo(source / "info.txt", work / "info.txt", false));
+  std::string read;
+  std::ifstream(work / "info.txt") >> read;
+  EXPECT_EQ(read, "T");
+  // Where the system allows no link to a folder (Wine), preview copies it.
+  if (disc::LinkTo(source / "Docs", work / "Docs", true)) {
+    std::ifstream(work / "Docs" / "guia.html") >> read;
+    EXPECT_EQ(read, "<p>");
+  }
+  disc::RemoveLinkFolder(work);
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_TRUE(fs::is_regular_file(source / "Docs" / "guia.html"));
+  EXPECT_TRUE(fs::is_directory(source / "Docs" / "Fotos"));
+  EXPECT_TRUE(fs::is_regular_file(source / "info.txt"));
 }
 
 TEST(Media, TheSmallestThatHoldsTheDisc) {

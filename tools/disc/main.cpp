@@ -812,9 +812,10 @@ int Iso(const Options& o) {
   return kClean;
 }
 
-// The menu of this system on the folder as the disc would show it: from a temporary folder that
-// holds links to the folder's files (copies where links are not to be had) and a copy of the
-// program, which finds its catalogue beside its own file.
+// The menu of this system on the folder as the disc would show it. The menu finds its catalogue
+// beside its own file, and the folder is never written into: so it runs from a small temporary
+// folder that holds a copy of it and links to the folder's own files and folders, which it opens
+// in place. Where the system allows no link, that file or folder is copied, and the author told.
 int Preview(const Options& o) {
   std::error_code ec;
   if (!fs::is_directory(*o.folder, ec)) throw Failure{"no such folder: " + DisplayName(*o.folder)};
@@ -827,17 +828,31 @@ int Preview(const Options& o) {
   const fs::path program = programs.gtk;
   const char* programName = "autorun";
 #endif
-  const fs::path folder = fs::absolute(*o.folder);
+  const fs::path folder = fs::absolute(*o.folder).lexically_normal();
   CatchInterruptions();
-  Temporary work{MakeTempFolder(fs::temp_directory_path(), "autorun-preview-")};
+  // Those left by a preview that was killed go first.
+  const fs::path temp = fs::temp_directory_path();
+  const std::string prefix = "autorun-preview-";
+  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = DisplayName(it->path().filename());
+    const long pid =
+        n.starts_with(prefix) ? std::strtol(n.c_str() + prefix.size(), nullptr, 10) : 0;
+    if (pid > 0 && !ProcessRuns(pid)) RemoveLinkFolder(it->path());
+  }
+  struct Work {
+    fs::path path;
+    ~Work() {
+      if (!path.empty()) RemoveLinkFolder(path);
+    }
+  } work{MakeTempFolder(temp, prefix + OwnPrefix())};
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     const fs::path name = entry.path().filename();
     if (IsOwnName(name)) continue;
-#ifdef _WIN32
+    const bool isFolder = entry.is_directory(ec);
+    if (LinkTo(entry.path(), work.path / name, isFolder)) continue;
+    Say("note: copying " + DisplayName(name) +
+        " for the preview, since this system allows no link to it");
     fs::copy(entry.path(), work.path / name, fs::copy_options::recursive);
-#else
-    fs::create_symlink(entry.path(), work.path / name);
-#endif
   }
   Say(WebAddressLine({{"the menu", program}}, o.web));
   CopyMenu(program, work.path / programName, o.web);

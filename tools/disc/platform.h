@@ -67,6 +67,14 @@ fs::path MakeTempFolder(const fs::path& parent, const std::string& prefix);
 // cannot be known.
 std::string FileSystemType(const fs::path& folder);
 
+// Puts at `link` a link to `target` (absolute) that programs take for `target` itself: a symbolic
+// link, or on Windows, where that may need a privilege, a junction to a folder or a hard link to a
+// file. False where the system allows none of them there.
+bool LinkTo(const fs::path& target, const fs::path& link, bool folder);
+
+// Removes `folder`, which LinkTo filled, with what it holds: the links, never what they lead to.
+void RemoveLinkFolder(const fs::path& folder) noexcept;
+
 // Makes a file executable for everyone (rwxr-xr-x) where files carry modes and the file system
 // keeps them.
 void MakeExecutable(const fs::path& file);

@@ -217,6 +217,17 @@ std::string FileSystemType(const fs::path& folder) {
 #endif
 }
 
+bool LinkTo(const fs::path& target, const fs::path& link, bool) {
+  std::error_code ec;
+  fs::create_symlink(target, link, ec);
+  return !ec;
+}
+
+void RemoveLinkFolder(const fs::path& folder) noexcept {
+  std::error_code ec;
+  fs::remove_all(folder, ec);  // takes a symbolic link for itself
+}
+
 void MakeExecutable(const fs::path& file) {
   // A file system that keeps no execute bits (FAT) refuses the change; the menu starts from there
   // all the same, through autorun.sh.

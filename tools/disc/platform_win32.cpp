@@ -1,10 +1,14 @@
 // Windows side of the tool: wide file names read from the ANSI code page, GetModuleFileNameW,
 // CreateProcessW.
 #include <windows.h>
+#include <winioctl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "Utf8.h"
 #include "Wide.h"
@@ -156,6 +160,107 @@ std::string FileSystemType(const fs::path& folder) {
     return {};
   }
   return DisplayName(fs::path(type));
+}
+
+namespace {
+
+// A junction: a folder whose reparse point names another folder, which any user may make on NTFS.
+bool MakeJunction(const fs::path& target, const fs::path& link) {
+  if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+  const HANDLE h = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool made = false;
+  if (h != INVALID_HANDLE_VALUE) {
+    const std::wstring substitute = L"\\??\\" + target.native(), print = target.native();
+    // The mount point's reparse data: tag, length, a reserved word, then the offsets and lengths
+    // of the two names, which follow with a terminating NUL each.
+    const std::size_t names = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(8 + 8 + names);
+    auto put16 = [&](std::size_t at, std::size_t v) {
+      buffer[at] = static_cast<unsigned char>(v);
+      buffer[at + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    const std::uint32_t tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buffer.data(), &tag, 4);
+    put16(4, 8 + names);
+    put16(8, 0);
+    put16(10, substitute.size() * sizeof(wchar_t));
+    put16(12, (substitute.size() + 1) * sizeof(wchar_t));
+    put16(14, print.size() * sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+                (print.size() + 1) * sizeof(wchar_t));
+    DWORD returned = 0;
+    made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                           static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    CloseHandle(h);
+  }
+  if (!made) RemoveDirectoryW(link.c_str());
+  return made;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `link` leads to a folder or a file, as it should: some systems claim to have made a link
+// that is not there.
+bool Leads(const fs::path& link, bool folder) {
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folder) return false;
+  if (!folder) {
+    const HANDLE h = CreateFileW(link.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+  }
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((link / L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  FindClose(find);
+  return true;
+}
+
+}  // namespace
+
+bool LinkTo(const fs::path& target, const fs::path& link, bool folder) {
+  const DWORD kind = folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+  const auto made = [&](bool done) {
+    if (done && Leads(link, folder)) return true;
+    if (done && folder) RemoveDirectoryW(link.c_str());
+    if (done && !folder) DeleteFileW(link.c_str());
+    return false;
+  };
+  return made(CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                  kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) ||
+         made(CreateSymbolicLinkW(link.c_str(), target.c_str(), kind)) ||
+         made(folder ? MakeJunction(target, link)
+                     : CreateHardLinkW(link.c_str(), target.c_str(), nullptr));
+}
+
+void RemoveLinkFolder(const fs::path& folder) noexcept {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((folder / L"*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const fs::path path = folder / name;
+      const DWORD attributes = found.dwFileAttributes;
+      SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(path.c_str());
+      } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveDirectoryW(path.c_str());  // the link alone, never the folder it leads to
+      } else {
+        RemoveLinkFolder(path);
+      }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryW(folder.c_str());
 }
 
 void MakeExecutable(const fs::path&) {}
