@@ -476,7 +476,10 @@ class Checker {
     const DiscTree::Found onLinux = tree_.Linux(parts);
     const DiscTree::Found onWindows = tree_.Windows(WindowsParts(used));
     if (onLinux.kind == Kind::File) installers_.insert(onLinux.file);
-    const bool trimmed = WindowsParts(used) != parts;
+    // Windows drops a final run of spaces and dots from the path's last name.
+    const std::string_view last = parts.back();
+    const bool trimmed = last != ".." && (last.back() == ' ' || last.back() == '.') &&
+                         used.back() != '\\' && used.back() != '/';
     const std::string_view space =
         used.back() == ' ' || used.back() == '\t' ? " (the line ends in a space)" : "";
     if (onLinux.kind == Kind::Folder || onWindows.kind == Kind::Folder) {

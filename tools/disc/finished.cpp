@@ -16,10 +16,15 @@
 namespace disc {
 namespace {
 
-std::optional<std::string> ReadAll(const fs::path& file) {
+// The first `limit` bytes of a file (a program's headers lie there; the tool's small files are
+// whole), or none when it cannot be read.
+std::optional<std::string> ReadHead(const fs::path& file, std::size_t limit = 64 * 1024) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string head(limit, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(limit));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
 }
 
 std::uint64_t Little(const std::string& bytes, std::size_t at, std::size_t size) {
@@ -149,8 +154,8 @@ constexpr const char* kRewrite = "; write the disc again with autorun-disc build
 }  // namespace
 
 bool IsFinishedDisc(const fs::path& folder) {
-  return ReadAll(folder / "autorun.sh") == std::string(kAutorunSh) ||
-         IsOwnInf(ReadAll(folder / "autorun.inf"));
+  return ReadHead(folder / "autorun.sh") == std::string(kAutorunSh) ||
+         IsOwnInf(ReadHead(folder / "autorun.inf"));
 }
 
 void CheckFinishedDisc(const fs::path& folder, const SurveyReport& report) {
@@ -173,14 +178,15 @@ void CheckFinishedDisc(const fs::path& folder, const SurveyReport& report) {
                  ": the disc was cut short or the file was removed" + kRewrite);
       continue;
     }
-    const std::optional<std::string> bytes = ReadAll(file);
+    const std::optional<std::string> bytes = ReadHead(file);
     if (!bytes) continue;  // the survey reports a file that cannot be read
+    const std::uintmax_t size = fs::file_size(file, ec);
     const std::string name = o.name;
     std::string fault;
     if (name == "autorun.exe") {
-      fault = WindowsProgramFault(*bytes, bytes->size());
+      fault = WindowsProgramFault(*bytes, size);
     } else if (name == "autorun") {
-      fault = LinuxProgramFault(*bytes, bytes->size());
+      fault = LinuxProgramFault(*bytes, size);
     } else if (name == "autorun.sh") {
       if (*bytes != kAutorunSh) {
         report(Severity::Warning, "autorun-sh",
