@@ -213,6 +213,11 @@ def case_refusals(world, s):
     status, _, _ = run([s.tool, "build", s.folder, "-o", out_dir, "--replace"] + s.programs)
     e2e.expect("build replacing OUT", status, 0)
     e2e.expect("the new OUT", os.path.exists(os.path.join(out_dir, "Visor", "setup.sh")), True)
+    # What build wrote checks as its folder does, as a finished disc.
+    status, out, _ = run([s.tool, "check", out_dir])
+    e2e.expect(f"check of the built disc ({out})",
+               (status, FINISHED in out.replace(out_dir + "/", "")),
+               (run([s.tool, "check", s.folder])[0], True))
     # Links that leave the folder or loop: refused by build and iso whatever the options, and
     # nothing made.
     for what, link, target in [("out of the folder", "etc", "/etc"),
