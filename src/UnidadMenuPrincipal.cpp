@@ -7,6 +7,7 @@
 #include "Recursos.h"
 #include "UnidadInformacion.h"
 #include "WebPlace.h"
+#include "version.h"
 
 using namespace ui;
 using namespace UnidadCatalogo;
@@ -97,7 +98,7 @@ const TFormDesign& Diseno() {
                 .name = "Label1",
                 .parent = "Panel1",
                 .bounds = {8, 5, 152, 15},
-                .caption = "Mirvane AutoRun v. 1.1.2.20"},
+                .caption = "Mirvane AutoRun v. " AUTORUN_VERSION},
               D{.kind = ControlKind::Label,
                 .name = "LWEB",
                 .parent = "Panel1",

@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -104,7 +103,6 @@ void TApplication::ShellExecute(const NativeString& file) {
 }
 
 void Fail(std::string_view why) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
   // Reporting needs memory too: a second failure on the way ends the process at once.
   static bool failing = false;
   if (!failing && Application != nullptr) {

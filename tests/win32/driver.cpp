@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "version.h"
+
 namespace {
 
 using Clock = DWORD;
@@ -519,8 +521,8 @@ void List(Program& p) {
   Check(items == want, "list sorted, duplicates kept: " + Utf8(joined));
   Check(ListSelected(p.list) == 0, "first entry selected");
   Check(Focus(p.main) == p.list, "the list has the focus");
-  for (const wchar_t* t : {L"Contenido del CD/DVD", L"Mirvane AutoRun v. 1.1.2.20", L"&Instalar",
-                           L"I&nformación", L"&Cerrar"}) {
+  for (const wchar_t* t : {L"Contenido del CD/DVD", L"Mirvane AutoRun v. " AUTORUN_VERSION,
+                           L"&Instalar", L"I&nformación", L"&Cerrar"}) {
     HWND c = Child(p.main, Class(Child(p.main, L"Button", t)) == L"Button" ? L"Button" : L"*", t);
     if (c == nullptr) c = Child(p.main, L"AutoRunPanel", t);
     if (c == nullptr) c = Child(p.main, L"Static", t);

@@ -22,6 +22,7 @@
 #include "target.h"
 #include "text.h"
 #include "tree.h"
+#include "version.h"
 #include "web.h"
 
 namespace disc {
@@ -59,8 +60,8 @@ const char kMakingOptions[] =
     "  --web URL               the web address the menus show and open (http, https or mailto);\n"
     "                          by default the one they were built with\n"
     "  --win32-program FILE    the Windows menu (autorun.exe); --linux-program FILE the Linux\n"
-    "                          menu; by default those of build/win32 and build/linux beside the\n"
-    "                          tool's own build folder\n"
+    "                          menu; by default those installed with the tool, else those of\n"
+    "                          build/win32 and build/linux beside the tool's build folder\n"
     "Links inside FOLDER are followed: the disc holds their files and folders, the same for\n"
     "Windows and Linux.\n";
 
@@ -175,11 +176,36 @@ std::string Summary(const CheckResult& r) {
   return text + "; the menu lists " + Plural(r.programs, "program");
 }
 
-// The menus: named by options, or those built beside this tool's build folder.
+// The folders where a menu is looked for, in order: share/autorun-disc beside the tool's bin
+// folder (the package and the archive), the tool's own folder on Windows (the zip; on Linux a
+// bin folder may hold another program of the menu's name), and the build of `preset` beside the
+// tool's build folder (build/linux, build/win32).
+std::vector<fs::path> MenuFolders(const char* preset) {
+  const fs::path own = OwnExecutable().parent_path();
+  std::vector<fs::path> folders{own.parent_path() / "share" / "autorun-disc"};
+#ifdef _WIN32
+  folders.push_back(own);
+#endif
+  folders.push_back(own.parent_path() / preset);
+  return folders;
+}
+
+// A menu: the one its option names, else `file` in the first of MenuFolders that holds it (in the
+// last where none does).
+fs::path FindMenu(const std::optional<fs::path>& named, const char* file, const char* preset) {
+  if (named) return *named;
+  const std::vector<fs::path> folders = MenuFolders(preset);
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    if (fs::is_regular_file(folder / file, ec)) return folder / file;
+  }
+  return folders.back() / file;
+}
+
+// The menus: named by options, or those installed with the tool, or those built beside it.
 Programs DefaultPrograms(const Options& o) {
-  const fs::path builds = OwnExecutable().parent_path().parent_path();
-  return {o.win32Program.value_or(builds / "win32" / "autorun.exe"),
-          o.gtkProgram.value_or(builds / "linux" / "autorun"), o.web};
+  return {FindMenu(o.win32Program, "autorun.exe", "win32"),
+          FindMenu(o.gtkProgram, "autorun", "linux"), o.web};
 }
 
 // The image's size: the folder's files and, where the folder is not a finished disc, the files
@@ -404,18 +430,28 @@ struct Failure {
   int status;
 };
 
-// The menu programs: named by options, or those built beside this tool's build folder.
+// The menu programs: named by options, or the first found in MenuFolders; a menu that is needed
+// and not there is said, with where it was looked for.
 Programs FindPrograms(const Options& o, bool needWin32, bool needGtk) {
   const Programs p = DefaultPrograms(o);
-  auto require = [](const fs::path& file, bool named, const char* what, const char* preset,
+  auto require = [](const fs::path& menu, bool named, const char* what, const char* preset,
                     const char* option) {
     std::error_code ec;
-    if (fs::is_regular_file(file, ec)) return;
-    throw Failure{std::string("no ") + what + " at " + DisplayName(file.lexically_normal()) +
-                  (named ? ""
-                         : std::string(": build it with `cmake --preset ") + preset +
-                               " && cmake --build --preset " + preset + "`, or name one with " +
-                               option + " FILE")};
+    if (fs::is_regular_file(menu, ec)) return;
+    if (named)
+      throw Failure{std::string("no ") + what + " at " + DisplayName(menu.lexically_normal())};
+    const std::vector<fs::path> folders = MenuFolders(preset);
+    std::string places;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      places += (i == 0                    ? ""
+                 : i + 1 == folders.size() ? " or "
+                                           : ", ") +
+                DisplayName(folders[i].lexically_normal());
+    }
+    throw Failure{std::string("no ") + what + " (" + DisplayName(menu.filename()) + ") in " +
+                  places + ": reinstall autorun-disc, build the menu with `cmake --preset " +
+                  preset + " && cmake --build --preset " + preset + "`, or name one with " +
+                  option + " FILE"};
   };
   if (needWin32) {
     require(p.win32, o.win32Program.has_value(), "Windows menu", "win32", "--win32-program");
