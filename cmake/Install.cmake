@@ -68,11 +68,12 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "makes CD, DVD and USB discs whose menu starts on Windows and Linux")
 set(CPACK_PACKAGE_DESCRIPTION
-    "autorun-disc takes a disc author from a folder of programs and their catalogue (info.txt)
-to a disc that starts the Mirvane AutoRun menu on Windows and on Linux. It checks the
-catalogue line by line, writes the disc's files into a folder or onto a USB stick, makes
-its ISO image (Joliet and Rock Ridge) through xorriso, and opens the menu on a folder to
-preview it. Both menus come with it.")
+    "autorun-disc takes a disc author from a folder of programs and their
+catalogue (info.txt) to a disc that starts the Mirvane AutoRun menu on
+Windows and on Linux. It checks the catalogue line by line, writes the
+disc's files into a folder or onto a USB stick, makes its ISO image
+(Joliet and Rock Ridge) through xorriso, and opens the menu on a folder
+to preview it. Both menus come with it.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX "${PROJECT_BINARY_DIR}/packages")
@@ -89,14 +90,49 @@ if(AUTORUN_PLATFORM STREQUAL "gtk")
   endif()
   install(PROGRAMS resources/linux/autorun.sh DESTINATION ${share})
 
-  # The manual page, compressed as Debian keeps them (gzip -n: no name or date inside, so that
-  # the same page makes the same package).
-  add_custom_command(OUTPUT "${docs}/autorun-disc.1.gz"
-    COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/tools/disc/autorun-disc.1" > "${docs}/autorun-disc.1.gz"
-    DEPENDS tools/disc/autorun-disc.1
-    VERBATIM)
-  add_custom_target(manual_page ALL DEPENDS "${docs}/autorun-disc.1.gz")
+  # This version's changes (its section of CHANGELOG.md) as a Debian changelog, which a native
+  # package carries; dated now, or at SOURCE_DATE_EPOCH where that is set.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS CHANGELOG.md)
+  file(STRINGS CHANGELOG.md changes)
+  set(entry "")
+  set(in_version FALSE)
+  foreach(line IN LISTS changes)
+    if(line MATCHES "^## ")
+      string(FIND "${line}" "## ${PROJECT_VERSION} " at)
+      set(in_version FALSE)
+      if(at EQUAL 0)
+        set(in_version TRUE)
+      endif()
+    elseif(in_version AND line MATCHES "^- ")
+      string(REGEX REPLACE "^- " "  * " line "${line}")
+      string(APPEND entry "${line}\n")
+    elseif(in_version AND line MATCHES "^  ")
+      string(APPEND entry "  ${line}\n")
+    endif()
+  endforeach()
+  if(entry STREQUAL "")
+    message(FATAL_ERROR "CHANGELOG.md has no section \"## ${PROJECT_VERSION} ...\" with changes")
+  endif()
+  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  file(WRITE "${docs}/changelog"
+       "autorun-disc (${PROJECT_VERSION}) unstable; urgency=medium\n\n${entry}\n"
+       " -- ${AUTORUN_MAINTAINER}  ${date}\n")
+
+  # The manual page and the changelog, compressed as Debian keeps them (gzip -n: no name or date
+  # inside, so that the same text makes the same package).
+  foreach(doc "${PROJECT_SOURCE_DIR}/tools/disc/autorun-disc.1" "${docs}/changelog")
+    cmake_path(GET doc FILENAME name)
+    add_custom_command(OUTPUT "${docs}/${name}.gz"
+      COMMAND gzip -9nc "${doc}" > "${docs}/${name}.gz"
+      DEPENDS "${doc}"
+      VERBATIM)
+    list(APPEND compressed "${docs}/${name}.gz")
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   install(FILES "${docs}/autorun-disc.1.gz" DESTINATION share/man/man1)
+  install(FILES "${docs}/changelog.gz" DESTINATION share/doc/autorun-disc)
+  install(FILES tools/disc/lintian-overrides DESTINATION share/lintian/overrides
+          RENAME autorun-disc)
   install(FILES tools/disc/autorun-disc.bash DESTINATION share/bash-completion/completions
           RENAME autorun-disc)
 
