@@ -103,6 +103,7 @@ void TApplication::ShellExecute(const NativeString& file) {
 }
 
 void Fail(std::string_view why) {
+  platform::ReportFailure(why);
   // Reporting needs memory too: a second failure on the way ends the process at once.
   static bool failing = false;
   if (!failing && Application != nullptr) {

@@ -8,9 +8,8 @@
 
 namespace ui {
 
-// Reports `why` through the general error report, and ends the process. Not on standard error: a
-// windowed program started from a disc has none that anyone sees, and on Windows the formatted
-// output it would pull in weighs about 29 KB.
+// Reports `why` through the general error report (and on standard error where the platform has
+// one that someone may read: platform::ReportFailure), and ends the process.
 [[noreturn]] void Fail(std::string_view why);
 // The same with the application's text for memory running out.
 [[noreturn]] void FailOutOfMemory();

@@ -282,6 +282,10 @@ void Post(std::function<void()> task);
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon);
 // Asks the system shell to open a file or address; reports nothing of its own.
 void ShellExecute(const ShellRequest& request);
+// The layer's failure (ui/Fail.h) told to whoever started the program, before the error report:
+// on standard error where someone may read it (a terminal, a test), nowhere on Windows, where a
+// windowed program has none.
+void ReportFailure(std::string_view why);
 
 NativeString ExecutablePath();
 // Catalogue bytes (ANSI code page) to UTF-8 for display: a whole line, or only its first `count`

@@ -288,6 +288,11 @@ void OnStartTried(GObject*, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
+void ReportFailure(std::string_view why) {
+  std::fwrite(why.data(), 1, why.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
   ShowMessage(owner ? GTK_WINDOW(owner->form->outer) : nullptr, caption, text,
               icon == MsgIcon::Warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_ERROR);

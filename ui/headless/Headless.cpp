@@ -283,6 +283,11 @@ void Post(std::function<void()> task) {
   S().posted.push_back(std::move(task));
 }
 
+void ReportFailure(std::string_view why) {
+  std::fwrite(why.data(), 1, why.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
   S().messages.push_back({owner != nullptr ? owner->name : std::string(), caption, text, icon});
   // The box is a window of its own: while it is open, it is the active one and has the focus.

@@ -220,6 +220,10 @@ void RunLoop(const std::function<bool()>& keepRunning) {
   }
 }
 
+// Not on standard error: a windowed program started from a disc has none that anyone sees, and
+// the same text goes to the error report. (Formatted output would also add a fifth to the program.)
+void ReportFailure(std::string_view) {}
+
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon) {
   const std::wstring c = win32::Wide(caption);
   // The classic message box breaks its lines with CR.
