@@ -24,7 +24,7 @@ endif()
 
 set(AUTORUN_MAINTAINER "Mirvane <autorun@mirvane.example>" CACHE STRING
     "Maintainer named in the Debian package")
-cmake_path(GET PROJECT_BINARY_DIR PARENT_PATH builds)
+get_filename_component(builds "${PROJECT_BINARY_DIR}" DIRECTORY)
 if(AUTORUN_PLATFORM STREQUAL "gtk")
   set(AUTORUN_WIN32_MENU "${builds}/win32/autorun.exe" CACHE FILEPATH
       "The Windows menu (autorun.exe) that the installed tree carries")
@@ -56,7 +56,10 @@ function(install_menu file destination name what preset variable)
         if(CMAKE_INSTALL_DO_STRIP)
           execute_process(COMMAND \"${AUTORUN_HOST_STRIP}\"
                                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${name}\"
-                          COMMAND_ERROR_IS_FATAL ANY)
+                          RESULT_VARIABLE failed)
+          if(failed)
+            message(FATAL_ERROR \"cannot strip ${destination}/${name}\")
+          endif()
         endif()")
     endif()
   endif()
@@ -121,7 +124,7 @@ if(AUTORUN_PLATFORM STREQUAL "gtk")
   # The manual page and the changelog, compressed as Debian keeps them (gzip -n: no name or date
   # inside, so that the same text makes the same package).
   foreach(doc "${PROJECT_SOURCE_DIR}/tools/disc/autorun-disc.1" "${docs}/changelog")
-    cmake_path(GET doc FILENAME name)
+    get_filename_component(name "${doc}" NAME)
     add_custom_command(OUTPUT "${docs}/${name}.gz"
       COMMAND gzip -9nc "${doc}" > "${docs}/${name}.gz"
       DEPENDS "${doc}"
