@@ -178,8 +178,9 @@ if(AUTORUN_PLATFORM STREQUAL "gtk")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 else()
   install(TARGETS autorun-disc RUNTIME DESTINATION .)
-  install(TARGETS autorun RUNTIME DESTINATION . PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
-                                                            WORLD_READ)
+  # As the build made it (linked stripped), not stripped again: a second strip stamps the file
+  # anew, and the Linux pieces carry the build's own file.
+  install(FILES "$<TARGET_FILE:autorun>" DESTINATION .)
   install_menu("${AUTORUN_LINUX_MENU}" . autorun "Linux menu" linux AUTORUN_LINUX_MENU)
   install(PROGRAMS resources/linux/autorun.sh DESTINATION .)
   # Text files as Windows editors expect them: CR LF line ends.

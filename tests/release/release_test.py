@@ -320,6 +320,14 @@ def case_zip(dist, version, tmp):
         check(f'<supportedOS Id="{{{guid}}}"/>' in manifest, f"the manifest declares {guid}")
     check(f'version="{version}"' in manifest, "the manifest's identity has the version")
     check(read(os.path.join(root, "autorun"))[:4] == b"\x7fELF", "the zip's Linux menu")
+    # The same menus as the Linux pieces of the release carry.
+    archive = os.path.join(dist, f"autorun-disc-{version}-linux-amd64.tar.gz")
+    if os.path.isfile(archive):
+        with tarfile.open(archive) as t:
+            for name in MENUS:
+                linux = t.extractfile(f"autorun-disc-{version}-linux-amd64/share/autorun-disc/{name}")
+                check(linux.read() == read(os.path.join(root, name)),
+                      f"the zip's {name} is the archive's")
 
     if os.environ.get("WINEARCH") == "win64":
         print("this machine runs no 32-bit Windows programs: the zip's tool is not run")
