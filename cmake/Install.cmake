@@ -5,7 +5,7 @@
 #   bin/autorun-disc
 #   share/autorun-disc/autorun.exe, autorun, autorun.sh     the menus that go on every disc
 #   share/man/man1/autorun-disc.1.gz, share/bash-completion/completions/autorun-disc
-#   share/doc/autorun-disc/copyright
+#   share/doc/autorun-disc/copyright, changelog.gz; share/lintian/overrides/autorun-disc
 # and cpack makes autorun-disc_VERSION_amd64.deb (DEB) and autorun-disc-VERSION-linux-amd64.tar.gz
 # (TGZ) of it. A Windows build (preset win32) installs the zip's folder: autorun-disc.exe beside
 # both menus, autorun.sh, README.txt and LICENSE.txt, and cpack makes
@@ -17,7 +17,8 @@
 # build/linux, and the reverse):
 #   AUTORUN_WIN32_MENU   the Windows menu for a Linux build's tree (autorun.exe)
 #   AUTORUN_LINUX_MENU   the Linux menu, for either build's tree; empty in a Linux build: its own
-# scripts/release sets both, the Linux menu being the one built for older systems when there is.
+# scripts/release sets both, the Linux menu being the one built for older systems where that one
+# is built (scripts/lib/compat.sh).
 if(NOT AUTORUN_PLATFORM STREQUAL "gtk" AND NOT AUTORUN_PLATFORM STREQUAL "win32")
   return()
 endif()
