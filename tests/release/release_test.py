@@ -310,6 +310,9 @@ def case_zip(dist, version, tmp):
     check(version.encode() in read(os.path.join(root, "README.txt")), "README.txt names the version")
     tool = os.path.join(root, "autorun-disc.exe")
     pe = check_version_resource(tool, version)
+    manifest = (pe.resource(24) or b"").decode("utf-8")
+    check('level="asInvoker"' in manifest and SUPPORTED_OS[-1] in manifest,
+          "autorun-disc.exe's manifest: run as its user, written for Windows 10 and 11")
     check(pe.symbols == 0 and not any(name.startswith(".debug") for name, *_ in pe.sections),
           f"autorun-disc.exe is stripped: {[name for name, *_ in pe.sections]}")
     menu = check_version_resource(os.path.join(root, "autorun.exe"), version)
