@@ -1,5 +1,5 @@
 # bash completion for autorun-disc: its commands, each command's options, folders for FOLDER and
-# -o, files for the menus' options.
+# -o, files for the menus' options, nothing for an address.
 
 _autorun_disc() {
   local cur prev words cword
@@ -20,8 +20,8 @@ _autorun_disc() {
   local command=${words[1]} options
   case $command in
     check) options='--json --help' ;;
-    build | iso) options='-o --replace --despite-errors --win32-program --linux-program --help' ;;
-    preview) options='--win32-program --linux-program --help' ;;
+    build | iso) options='-o --replace --despite-errors --web --win32-program --linux-program --help' ;;
+    preview) options='--web --win32-program --linux-program --help' ;;
     help)
       ((cword == 2)) && mapfile -t COMPREPLY < <(compgen -W 'check build iso preview' -- "$cur")
       return
@@ -30,6 +30,7 @@ _autorun_disc() {
   esac
 
   case $prev in
+    --web) return ;;
     --win32-program | --linux-program)
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       compopt -o filenames 2>/dev/null
