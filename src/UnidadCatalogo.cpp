@@ -15,29 +15,26 @@ namespace UnidadCatalogo {
 
 TAbrirArchivo abrirCatalogo = AbrirArchivo;
 
-std::string TextoErrorArchivo(int codigo) {
-  // 100, 101 and 106 are the numbers the classic runtime gives a read past the end, a full disc
-  // and a bad number. No reader here produces them (the readers stop at the end, write nothing
-  // and parse no numbers); they keep the texts those numbers have always had.
-  switch (codigo) {
-    case 2:
+std::string TextoErrorArchivo(int numero) {
+  switch (numero) {
+    case codigo::kArchivoNoEncontrado:
       return "Archivo no encontrado";
-    case 3:
+    case codigo::kRutaNoEncontrada:
       return "Nombre de archivo no válido";
-    case 4:
+    case codigo::kDemasiadosAbiertos:
       return "Demasiados archivos abiertos";
-    case 5:
+    case codigo::kAccesoDenegado:
       return "Acceso al archivo denegado";
-    case 100:
+    case codigo::kLecturaTrasElFinal:
       return "Lectura más allá del final del archivo";
-    case 101:
+    case codigo::kDiscoLleno:
       return "Disco lleno";
-    case 106:
+    case codigo::kNumeroNoValido:
       return "Entrada numérica no válida";
   }
   // std::to_string rather than snprintf: the formatted-printing code would be much of the
   // program's size (scripts/bench windows prints it).
-  return "Error E/S " + std::to_string(codigo);
+  return "Error E/S " + std::to_string(numero);
 }
 
 TRuta CarpetaPrograma(const TRuta& rutaEjecutable) {

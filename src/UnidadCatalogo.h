@@ -60,13 +60,23 @@ struct TResultado {
   std::optional<EErrorArchivo> error;
 };
 
-// Windows error numbers that the reader produces on every system.
+// File error numbers: the Windows error numbers that the reader produces on every system, and
+// those that a reader may meet on Windows.
 namespace codigo {
 inline constexpr int kArchivoNoEncontrado = 2;  // ERROR_FILE_NOT_FOUND
 inline constexpr int kRutaNoEncontrada = 3;     // ERROR_PATH_NOT_FOUND
 inline constexpr int kDemasiadosAbiertos = 4;   // ERROR_TOO_MANY_OPEN_FILES
 inline constexpr int kAccesoDenegado = 5;       // ERROR_ACCESS_DENIED
+inline constexpr int kSinMemoria = 8;           // ERROR_NOT_ENOUGH_MEMORY
+inline constexpr int kUnidadNoPreparada = 21;   // ERROR_NOT_READY
 inline constexpr int kFalloLectura = 30;        // ERROR_READ_FAULT
+inline constexpr int kArchivoCompartido = 32;   // ERROR_SHARING_VIOLATION
+// The numbers the classic runtime gives a read past the end, a full disc and a bad number. No
+// reader here produces them (the readers stop at the end, write nothing and parse no numbers);
+// they keep the texts those numbers have always had.
+inline constexpr int kLecturaTrasElFinal = 100;
+inline constexpr int kDiscoLleno = 101;
+inline constexpr int kNumeroNoValido = 106;
 }  // namespace codigo
 
 // The program folder: the executable's full path cut after its last separator ('\\' or ':' and,

@@ -18,10 +18,10 @@
 #include "Lector.h"
 #include "UnidadCatalogo.h"
 #include "Utf8.h"
-#include "disc.h"
 #include "finished.h"
 #include "names.h"
 #include "platform.h"
+#include "status.h"
 #include "text.h"
 #include "tree.h"
 
@@ -161,26 +161,26 @@ class Checker {
   static std::string CannotRead(const fs::path& catalogue, int error) {
     std::string why;
     switch (error) {
-      case 2:
-      case 3:
+      case UnidadCatalogo::codigo::kArchivoNoEncontrado:
+      case UnidadCatalogo::codigo::kRutaNoEncontrada:
         why = "it is gone";
         break;
-      case 4:
+      case UnidadCatalogo::codigo::kDemasiadosAbiertos:
         why = "too many files are open";
         break;
-      case 5:
+      case UnidadCatalogo::codigo::kAccesoDenegado:
         why = "permission denied: this user may not read it";
         break;
-      case 8:
+      case UnidadCatalogo::codigo::kSinMemoria:
         why = "not enough memory";
         break;
-      case 21:
+      case UnidadCatalogo::codigo::kUnidadNoPreparada:
         why = "the drive is not ready";
         break;
-      case 30:
+      case UnidadCatalogo::codigo::kFalloLectura:
         why = "a read error: the medium may be damaged";
         break;
-      case 32:
+      case UnidadCatalogo::codigo::kArchivoCompartido:
         why = "another program holds it";
         break;
       default:
@@ -718,7 +718,7 @@ CheckResult Check(const fs::path& folder, const std::function<void(const Finding
 }
 
 int ExitStatus(const CheckResult& result) {
-  return result.errors > 0 ? 2 : result.warnings > 0 ? 1 : 0;
+  return result.errors > 0 ? kErrors : result.warnings > 0 ? kWarnings : kClean;
 }
 
 }  // namespace disc

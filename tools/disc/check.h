@@ -57,7 +57,7 @@ class CheckFailure : public std::runtime_error {
 CheckResult Check(const std::filesystem::path& folder,
                   const std::function<void(const Finding&)>& report);
 
-// The exit status of a check: 0 clean, 1 warnings only, 2 errors.
+// The exit status of a check: kClean, kWarnings (warnings only) or kErrors (status.h).
 int ExitStatus(const CheckResult& result);
 
 }  // namespace disc

@@ -1,6 +1,5 @@
 #include "text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -8,17 +7,6 @@
 
 namespace disc {
 namespace {
-
-// The code point at p, which moves past it; `utf8` tells how the whole text reads (see Decode).
-char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end, bool utf8) {
-  char32_t cp = *p;
-  if (cp >= 0x80 && utf8) {
-    p += encoding::Utf8Sequence(p, end, cp);
-    return cp;
-  }
-  ++p;
-  return encoding::FromWindows1252(static_cast<unsigned char>(cp));
-}
 
 // Calls `f` with each code point of `bytes` as Decode reads them.
 template <typename F>
@@ -30,6 +18,16 @@ void ForEachCodePoint(std::string_view bytes, F f) {
 }
 
 }  // namespace
+
+char32_t NextCodePoint(const unsigned char*& p, const unsigned char* end, bool utf8) {
+  char32_t cp = *p;
+  if (cp >= 0x80 && utf8) {
+    p += encoding::Utf8Sequence(p, end, cp);
+    return cp;
+  }
+  ++p;
+  return encoding::FromWindows1252(static_cast<unsigned char>(cp));
+}
 
 void Append(std::string& out, std::string_view text) {
   out.append(text);
@@ -81,56 +79,6 @@ void AppendQuoted(std::string& out, std::string_view bytes, std::size_t limit) {
       encoding::AppendUtf8(out, cp);
     }
   });
-  out += '"';
-}
-
-std::string JsonString(std::string_view bytes) {
-  std::string out;
-  AppendJsonString(out, bytes);
-  return out;
-}
-
-void AppendJsonString(std::string& out, std::string_view bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  auto escape = [&](char32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 15];
-  };
-  const auto plain = [](unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; };
-  const bool utf8 = encoding::IsValidUtf8(bytes);
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto end = p + bytes.size();
-  out += '"';
-  while (p != end) {
-    // Printable ASCII stands for itself, a run at a time.
-    const auto run = std::find_if_not(p, end, plain);
-    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(run - p));
-    if ((p = run) == end) break;
-    const char32_t cp = NextCodePoint(p, end, utf8);
-    switch (cp) {
-      case '"':
-        out += "\\\"";
-        continue;
-      case '\\':
-        out += "\\\\";
-        continue;
-      case '\n':
-        out += "\\n";
-        continue;
-      case '\r':
-        out += "\\r";
-        continue;
-      case '\t':
-        out += "\\t";
-        continue;
-    }
-    if (cp < 0x10000) {
-      escape(cp);
-    } else {
-      escape(0xD800 + ((cp - 0x10000) >> 10));
-      escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-  }
   out += '"';
 }
 

@@ -5,7 +5,6 @@
 #include <set>
 #include <system_error>
 
-#include "disc.h"
 #include "names.h"
 #include "platform.h"
 

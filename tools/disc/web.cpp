@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "WebPlace.h"
-#include "disc.h"
+#include "files.h"
 
 namespace disc {
 namespace {
