@@ -14,8 +14,8 @@ namespace disc {
 struct Programs {
   fs::path win32;  // autorun.exe
   fs::path linux;  // the Linux program, "autorun" on the disc
-  std::optional<std::string>
-      web;  // the author's (web.h); none: each keeps the one it was built with
+  // The author's (web.h); none: each keeps the one it was built with.
+  std::optional<std::string> web;
 };
 
 // The menus where they are named or found, whether they are there or not.
