@@ -11,7 +11,6 @@
 #include "media.h"
 #include "progress.h"
 #include "text.h"
-#include "web.h"
 
 namespace disc {
 
