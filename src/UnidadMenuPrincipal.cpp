@@ -281,7 +281,7 @@ void TFrmPrincipal::Button3Click() {
         "No se puede informar...", MsgIcon::Warning);
     return;
   }
-  ventana->LTexto->SetText(FromCatalogue(info->Descripcion));
+  ventana->LTexto->SetText(LineFromCatalogue(info->Descripcion));
   ventana->LNombre->SetCaption("CD: " + LineFromCatalogue(info->Titulo) +
                                " -> Programa: " + LineFromCatalogue(info->Nombre));
   ventana->ShowModal();

@@ -45,7 +45,7 @@ TForm* TControl::Form() const {
 }
 
 void TControl::SetCaption(std::string caption) {
-  caption_ = Kind() == ControlKind::Memo ? std::move(caption) : text::ShownLine(std::move(caption));
+  caption_ = text::ShownLine(std::move(caption));
   CaptionChanged();
   if (handle_ == nullptr) return;
   const text::MarkedCaption shown = ShownCaption();
@@ -353,10 +353,6 @@ void TSplitter::OnNativeMouse(MouseAction action, Point screen) {
       return;
     }
   }
-}
-
-std::string FromCatalogue(std::string_view bytes) {
-  return platform::DisplayFromCatalogue(bytes);
 }
 
 std::string LineFromCatalogue(std::string_view bytes) {

@@ -81,8 +81,7 @@ class TControl : public TComponent, public EventSink {
   // The control whose caption names this one to assistive tools (a memo under its header).
   TControl* LabelledBy = nullptr;
 
-  // A memo's caption is its text, whole; any other is one line, kept as it is shown
-  // (text::ShownLine).
+  // Kept as it is shown (text::ShownLine): a memo's text too, which is one catalogue line.
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
 
@@ -303,10 +302,8 @@ class TSplitter : public TControl {
   int startSize_ = 0;
 };
 
-// Catalogue bytes as display text.
-std::string FromCatalogue(std::string_view bytes);
-// A catalogue line as one line of display text, cut as a window shows it (text::ShownLine); only
-// what is shown of it is converted.
+// A catalogue line as display text, cut as a window shows it (text::ShownLine); only what is
+// shown of it is converted.
 std::string LineFromCatalogue(std::string_view bytes);
 // Catalogue bytes as a piece of a native path (an installer line).
 NativeString NativeFromCatalogue(std::string_view bytes);

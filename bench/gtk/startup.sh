@@ -32,10 +32,11 @@ trap 'kill ${XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cc -O2 -o "$work/baseline" "$here/baseline.c" $(pkg-config --cflags --libs gtk+-3.0)
 cc -O2 -o "$work/watch" "$here/watch.c" -lX11
-mkdir -p "$work/small" "$work/large"
+mkdir -p "$work/small" "$work/medium" "$work/large"
 cp -r "$root/examples/disc/." "$work/small/"
+"$root/bench/large-catalogue.sh" "$work/medium/info.txt" 2000
 "$root/bench/large-catalogue.sh" "$work/large/info.txt"
-for d in small large; do cp "$AUTORUN" "$work/$d/autorun"; done
+for d in small medium large; do cp "$AUTORUN" "$work/$d/autorun"; done
 
 # An X server of our own, so that nothing else draws while we measure.
 start_xvfb 700 799 || { echo "no X server could be started" >&2; exit 1; }
@@ -57,8 +58,8 @@ if [[ $mode == instructions ]]; then
   # root window for the others, as on a desktop: that one is not counted.
   GTK_MODULES="$work/libshown.so" SHOWN_TITLE="CD/DVD: " "$work/baseline" "$work/small"
   printf 'Instructions from start until the main window is mapped and painted (callgrind)\n'
-  for d in small large; do
-    label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
+  for d in small medium large; do
+    label=$(case $d in small) echo "example disc" ;; medium) echo "2,000 names" ;; *) echo "10,000 names" ;; esac)
     b=$(count "$work/base.$d.callgrind" "$work/baseline" "$work/$d")
     m=$(cd "$work/$d" && count "$work/menu.$d.callgrind" ./autorun)
     printf '  %s\n' "$label"
@@ -78,10 +79,10 @@ fi
 base() { "$work/watch" "CD/DVD: " "$work/baseline" "$work/$1"; }
 menu() { "$work/watch" "CD/DVD: " "$work/$1/autorun"; }
 # One round each first, to warm the file cache; then alternate.
-for d in small large; do base $d >/dev/null; menu $d >/dev/null; done
-for d in small large; do : >"$work/base.$d"; : >"$work/menu.$d"; done
+for d in small medium large; do base $d >/dev/null; menu $d >/dev/null; done
+for d in small medium large; do : >"$work/base.$d"; : >"$work/menu.$d"; done
 for _ in $(seq "$rounds"); do
-  for d in small large; do
+  for d in small medium large; do
     base $d >>"$work/base.$d"
     menu $d >>"$work/menu.$d"
   done
@@ -89,8 +90,8 @@ done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 printf 'Start-up to mapped window with the list loaded, and peak memory: medians of %d rounds\n' "$rounds"
-for d in small large; do
-  label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
+for d in small medium large; do
+  label=$(case $d in small) echo "example disc" ;; medium) echo "2,000 names" ;; *) echo "10,000 names" ;; esac)
   b_ms=$(cut -d' ' -f1 "$work/base.$d" | median)
   m_ms=$(cut -d' ' -f1 "$work/menu.$d" | median)
   b_kb=$(cut -d' ' -f2 "$work/base.$d" | median)

@@ -58,10 +58,11 @@ echo "imports: $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {printf "%
 
 # Two discs: the example one, and one whose catalogue names 10,000 programs; each program is
 # copied beside each catalogue.
-mkdir -p "$work/small" "$work/large"
+mkdir -p "$work/small" "$work/medium" "$work/large"
 cp -r "$root/examples/disc/." "$work/small/"
+"$root/bench/large-catalogue.sh" "$work/medium/info.txt" 2000
 "$root/bench/large-catalogue.sh" "$work/large/info.txt"
-for d in small large; do cp "$run_exe" "$work/baseline.exe" "$work/$d/"; done
+for d in small medium large; do cp "$run_exe" "$work/baseline.exe" "$work/$d/"; done
 
 # An X server and a Wine prefix of the benchmark's own, made as the tests make theirs.
 start_xvfb 200 239 || { echo "no X server could be started" >&2; exit 1; }
@@ -81,23 +82,32 @@ echo "== Start-up until the window is shown with its list loaded, and until it i
 echo "   (the two programs started in turn, $runs pairs per round, $rounds rounds: medians of the"
 echo "   rounds' medians [range]; the ratio is the median of the rounds' median ratios of pairs)"
 # A first start of each warms the caches, so that every program is started from memory alike.
-for d in small large; do
+for d in small medium large; do
   measure "$work/$d/baseline.exe" BaselineWindow >/dev/null
   measure "$work/$d/autorun.exe" AutoRunForm >/dev/null
 done
-: >"$work/r.small" >"$work/r.large"
+: >"$work/r.small" >"$work/r.medium" >"$work/r.large"
 for _ in $(seq "$rounds"); do
-  for d in small large; do measure_pairs "$d" >>"$work/r.$d"; done
+  for d in small medium large; do measure_pairs "$d" >>"$work/r.$d"; done
 done
 # The median and the range of column $2 of file $1.
 median() { cut -d' ' -f"$2" "$1" | sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 range() { cut -d' ' -f"$2" "$1" | sort -n | awk 'NR==1 {a=$1} {b=$1} END {printf "[%.2f-%.2f]", a, b}'; }
-for d in small large; do
-  label=$([[ $d == small ]] && echo "example disc" || echo "10,000 names")
+# The goals: start-up within 1.10 of the baseline under Wine, a list of 2,000 names within 1.05
+# of it, and 10,000 names shown within a second.
+goal() {
+  case $1 in
+    small) echo " (goal: within 1.10)" ;;
+    medium) echo " (goal: within 1.05)" ;;
+    *) awk -v ms="$2" 'BEGIN { printf " (goal: shown within 1000 ms: %s)", ms <= 1000 ? "met" : "missed" }' ;;
+  esac
+}
+for d in small medium large; do
+  label=$(case $d in small) echo "example disc" ;; medium) echo "2,000 names" ;; *) echo "10,000 names" ;; esac)
   for k in 0 3; do
     printf '%-13s %-8s baseline %7.1f  menu %7.1f  ratio menu / baseline %.2f %s%s\n' "$label" \
       "$([[ $k == 0 ]] && echo shown || echo painted)" "$(median "$work/r.$d" $((k + 1)))" \
       "$(median "$work/r.$d" $((k + 2)))" "$(median "$work/r.$d" $((k + 3)))" \
-      "$(range "$work/r.$d" $((k + 3)))" "$([[ $k == 0 ]] && echo " (goal: within 1.05)")"
+      "$(range "$work/r.$d" $((k + 3)))" "$([[ $k == 0 ]] && goal "$d" "$(median "$work/r.$d" 2)")"
   done
 done

@@ -253,6 +253,14 @@ CASES = {
          "nothing under its title; write a one-line description [empty-description]" % (l, n)
          for l, n in [(4, "Visor"), (8, "Manual")]] +
         ["info.txt: 0 errors, 2 warnings; the menu lists 2 programs"], 1, True),
+    "descriptions at and over the longest the window shows": (
+        disc(catalogue("T", "Justa", "Visor\\setup.exe", "a" * 65536, "-",
+                       "Acentuada", "Visor\\setup.exe", "a" * 65535 + "ñ", "-",
+                       "Enorme", "Visor\\setup.exe", "palabra " * 131072, "FIN")),
+        ['info.txt:%d: warning: the description of "%s" is longer than the information window '
+         'shows (64 KiB of text): the window shows its start and "…"; shorten it '
+         "[long-description]" % (l, n) for l, n in [(8, "Acentuada"), (12, "Enorme")]] +
+        ["info.txt: 0 errors, 2 warnings; the menu lists 3 programs"], 1, True),
     "a Windows-1252 path to a UTF-8 name": (
         disc(catalogue("T", "Música", "Música\\lista.html", "d", "FIN"),
              **{"Música/lista.html": b"<p>"}),

@@ -11,6 +11,7 @@
 #include "Forms.h"
 #include "Inspect.h"
 #include "Script.h"
+#include "Text.h"
 #include "UnidadMenuPrincipal.h"
 
 namespace {
@@ -275,6 +276,31 @@ TEST_F(Program, InformationWindowShowsTheRecordModally) {
   EXPECT_EQ(h::Dropped(), 1);
   EXPECT_TRUE(h::Launches().empty());
   EXPECT_TRUE(h::Messages().empty());
+}
+
+// A description is shown whole up to the longest text a window is given, and cut at a character
+// with "…" beyond it, as every other text is.
+TEST_F(Program, InformationWindowShowsADescriptionWholeUpToTheBoundAndCutBeyondIt) {
+  constexpr std::size_t k = ui::text::kLongestShownLine;
+  const std::string a(k - 1, 'a');
+  const struct {
+    const char* what;
+    std::string description;  // catalogue bytes, Windows-1252
+    std::string shown;        // UTF-8
+  } cases[] = {
+      {"at the bound", a + "b", a + "b"},
+      {"at the bound with a letter of two bytes", a.substr(1) + "\xF1", a.substr(1) + "\xC3\xB1"},
+      {"a letter of two bytes across it", a + "\xF1", a + "\u2026"},
+      {"far over it", a + std::string(1 << 20, 'b'), a + "b\u2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("T\r\nVisor\r\nv.exe\r\n" + c.description + "\r\nFIN\r\n");
+    std::string shown;
+    Run({h::Click("Button3"), h::Check([&] { shown = h::Text("LTexto"); })});
+    EXPECT_EQ(shown.size(), c.shown.size());
+    EXPECT_TRUE(shown == c.shown);
+  }
 }
 
 TEST_F(Program, EveryInformationTriggerOpensAndEveryCloseClosesTheWindow) {

@@ -16,6 +16,7 @@
 
 #include "Archivo.h"
 #include "Lector.h"
+#include "Text.h"
 #include "UnidadCatalogo.h"
 #include "Utf8.h"
 #include "finished.h"
@@ -339,6 +340,12 @@ class Checker {
                    Quoted{name_},
                    " is empty: the information window shows nothing under its title; write a "
                    "one-line description");
+          } else if (const std::size_t k = ui::text::kLongestShownLine;
+                     line_.size() > k || encoding::Utf8FromCatalogue(line_).size() > k) {
+            Report(lineNo_, 0, Severity::Warning, "long-description", "the description of ",
+                   Quoted{name_}, " is longer than the information window shows (",
+                   static_cast<std::int64_t>(k / 1024),
+                   " KiB of text): the window shows its start and \"\u2026\"; shorten it");
           }
           break;
         case TCampo::Separador:
