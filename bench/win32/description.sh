@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Time the Windows program under Wine takes to show a description that is one long line of
-# prose-like words: from Alt+N until it answers again with the Information window shown, from
-# Ctrl+End in the description right after until it answers again, from Alt+N until the
-# description is whole in the window (the program answers meanwhile), and, opened again, from
-# Alt+C as soon as it answers until the window is gone, while the text still arrives. A size
-# still busy after the limit prints "busy".
+# prose-like words, of 10 KB, 64 KiB (the longest the menu shows whole) and 1 MiB (shown cut
+# there): from Alt+N until it answers again with the Information window shown, from Ctrl+End in
+# the description right after until it answers again, from Alt+N until the description is whole
+# in the window, and, opened again, from Alt+C as soon as it answers until the window is gone.
+# The goal: whole within a second. A size still busy after the limit prints "busy".
 #   bench/win32/description.sh [build directory, default the Windows build that runs here]
 #                              [limit in seconds, default 300]
 set -euo pipefail
@@ -21,8 +21,8 @@ prefix="$build/tests/win32/wineprefix"
 "$root/tests/win32/e2e.sh" "$prefix" --prepare
 
 echo "== A description of one line of words, ms: Alt+N until it answers, Ctrl+End until it answers,"
-echo "   Alt+N until the text is whole, Alt+C until the window is gone"
-for size in 10240 102400 1048576 5242880; do
+echo "   Alt+N until the text is whole (goal: within 1000), Alt+C until the window is gone"
+for size in 10240 65536 1048576; do
   out=$(AUTORUN_DESCRIPTION=$size AUTORUN_BUSY_SECONDS=$limit \
     "$root/tests/win32/e2e.sh" "$prefix" description "$driver" "$build/autorun.exe" \
     "$build/tests/win32/e2e_recorder.exe" | tr -d '\r' || true)

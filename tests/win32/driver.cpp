@@ -1052,6 +1052,15 @@ std::size_t BenchmarkBytes() {
   return GetEnvironmentVariableW(L"AUTORUN_DESCRIPTION", env, 32) ? _wtoi(env) : 65536;
 }
 
+// The longest text the menu hands a window, in bytes of UTF-8 (ui/Text.h): a longer description
+// is shown cut there, with "…".
+constexpr std::size_t kLongestShown = 64 * 1024;
+
+// What the memo shows of a description of `bytes` ASCII bytes, in characters.
+std::size_t ShownLength(std::size_t bytes) {
+  return bytes <= kLongestShown ? bytes : kLongestShown + 1;
+}
+
 bool Answers(HWND h, DWORD ms) {
   DWORD_PTR unused = 0;
   return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &unused) != 0;
@@ -1100,7 +1109,7 @@ void DescriptionTimes(Program& p) {
   std::printf("end %.0f\n", ms(t2));
   std::fflush(stdout);
   HWND memo = Child(info, L"Edit", L"*");
-  if (!WaitFor([&] { return Holds(memo, BenchmarkBytes()); }, busy)) {
+  if (!WaitFor([&] { return Holds(memo, ShownLength(BenchmarkBytes())); }, busy)) {
     std::printf("whole busy\n");
     return;
   }
@@ -1121,9 +1130,9 @@ void DescriptionTimes(Program& p) {
 constexpr std::size_t kLongDescription = 1 << 20;
 
 // A description of a mebibyte, one line of words: the window opens and the program answers again
-// (within a deadline meant only to catch a hang), the memo holds the text exactly and wraps it,
-// a copy of a part is exact, its end is reachable, and its lines are wrapped again when the
-// window narrows.
+// (within a deadline meant only to catch a hang), the memo holds the longest text a window is
+// given of it, cut with "…", exactly, and wraps it, a copy of a part is exact, its end is
+// reachable, and its lines are wrapped again when the window narrows.
 void LongDescriptionShown(Program& p) {
   constexpr DWORD kHang = 60000;
   Foreground(p.main);
@@ -1133,17 +1142,15 @@ void LongDescriptionShown(Program& p) {
         "a description of 1 MiB opens the window and the program answers again");
   if (info == nullptr) return;
   HWND memo = Child(info, L"Edit", L"*");
-  // The text reaches the control a piece at a time while the program answers; what is typed
-  // meanwhile stays where it was typed.
-  const std::wstring description = L"z" + Wide(LongDescription(kLongDescription));
-  Keys({'Z'});
+  const std::wstring description =
+      Wide(LongDescription(kLongDescription).substr(0, kLongestShown)) + L"\u2026";
   Check(WaitFor([&] { return Holds(memo, description.size()); }, kHang) && Answers(info, kHang),
-        "the whole description arrives");
+        "the description arrives");
   const std::wstring shown = Text(memo);
   Check(shown == description,
-        "the memo holds the description exactly, with the z typed at its start as it arrived");
+        "the memo holds the description's first 64 KiB exactly, then an ellipsis");
   const auto lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
-  Check(lines > 1000, "it wraps: " + std::to_string(lines) + " lines");
+  Check(lines > 100, "it wraps: " + std::to_string(lines) + " lines");
   Check((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0, "without scroll bars");
   Check(Focus(info) == memo, "the description has the focus");
   CheckCopy(info, memo, description, {VK_SHIFT, VK_NEXT}, "Ctrl+C of a page of it");
