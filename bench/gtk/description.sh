@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Information window with a long description: one line of prose-like words of 10 KB, 64 KB
-# (the longest the memo lays out as one paragraph), 100 KB, 1 MB and 5 MB.
+# The Information window with a long description: one line of prose-like words of 10 KB, 64 KiB
+# (the longest the menu shows whole), the same without spaces (two-byte letters), and 1 MB
+# (shown cut at 64 KiB). The goal: shown whole, and the program idle, within a second.
 #
 # For each size the Linux program starts on an X server of this script's own with a catalogue
 # holding that description; Alt+N opens the window and the script measures the time from the key
@@ -120,13 +121,14 @@ def prose(size):
 
 
 sentence = b"Muestra fotos y dibujos en los formatos comunes."
-sizes = [("one sentence", len(sentence)), ("10 KB", 10 << 10), ("64 KB", 64 << 10),
-         ("100 KB", 100 << 10), ("1 MB", 1 << 20), ("5 MB", 5 << 20)]
+sizes = [("one sentence", len(sentence)), ("10 KB", 10 << 10), ("64 KiB", 64 << 10),
+         ("64 KiB, no space", 64 << 10), ("1 MB", 1 << 20)]
 results = {}
 measure(sentence)  # once first, to warm the caches
 for _ in range(rounds):
     for name, size in sizes:
-        text = sentence if size == len(sentence) else prose(size)
+        text = (sentence if size == len(sentence) else
+                "añadido".encode("cp1252") * (size // 8) if "no space" in name else prose(size))
         results.setdefault(name, []).append(measure(text))
 def median(name, i):
     return statistics.median(r[i] for r in results[name])
@@ -138,7 +140,7 @@ print("  (shown: Alt+N to the window on screen; idle: Alt+N until the program is
 print("   Ctrl+End: the caret to the end of the text, until idle; Alt+C: closing the window as soon")
 print("   as it is on screen, until it is gone)")
 for name, _ in sizes:
-    print(f"  {name:13s} shown {median(name, 0) * 1000:7.0f} ms   idle {median(name, 1) * 1000:7.0f} ms"
+    print(f"  {name:16s} shown {median(name, 0) * 1000:7.0f} ms   idle {median(name, 1) * 1000:7.0f} ms"
           f" ({median(name, 1) / base:5.1f} x one sentence)   Ctrl+End {median(name, 2) * 1000:6.0f} ms"
           f"   Alt+C {median(name, 4) * 1000:6.0f} ms   resident {median(name, 3) // 1024:4d} MiB")
 PY

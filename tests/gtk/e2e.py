@@ -763,13 +763,23 @@ def case_information_soak(world):
 
 
 LONG_DESCRIPTION = 5 * 1024 * 1024
-# Well below what laying the text out as one paragraph takes; bench/gtk/description.sh prints the
-# resident memory for descriptions up to this size.
+# Well above what the window shows of the text; bench/gtk/description.sh prints the resident
+# memory.
 LONG_DESCRIPTION_KIB = 250 * 1024
-# Bytes of UTF-8: the longest description the memo lays out as one paragraph. A longer one is laid
-# out in paragraphs of at most PARAGRAPH bytes, broken before a space in the second half of one.
-LONGEST_EXACT = 64 * 1024
-PARAGRAPH = 8 * 1024
+# Bytes of UTF-8: the longest text the menu hands a window (ui/Text.h); a longer description is
+# shown cut there, at a character, with "…".
+LONGEST_SHOWN = 64 * 1024
+
+
+def shown(text):
+    """A description as the window shows it."""
+    data = text.encode()
+    if len(data) <= LONGEST_SHOWN:
+        return text
+    cut = LONGEST_SHOWN
+    while data[cut] & 0xC0 == 0x80:
+        cut -= 1
+    return data[:cut].decode() + "\u2026"
 
 
 def prose(size):
@@ -790,68 +800,14 @@ def prose(size):
     return "".join(out)[:size]
 
 
-def check_paragraphs(memo, description):
-    """A description laid out in paragraphs: ranges across the breaks read back exactly, a copy of
-    a selection made with keys across one is exact, and typing and deleting at a break change the
-    text just where they act."""
-    accessible = memo.queryText()
-    size = len(description)
-    for start, end in [(PARAGRAPH // 2, 3 * PARAGRAPH), (size // 2 - 7, size // 2 + 2 * PARAGRAPH),
-                       (size - 2 * PARAGRAPH - 3, size)]:
-        expect(f"the text {start}-{end}", accessible.getText(start, end) == description[start:end],
-               True)
-    # The first break goes before the last space in the second half of the first paragraph.
-    at = description.rindex(" ", PARAGRAPH // 2, PARAGRAPH + 1)
-    expect("the characters around the first break",
-           "".join(chr(accessible.getCharacterAtOffset(i)) for i in range(at - 3, at + 3)),
-           description[at - 3:at + 3])
-    # From inside the first paragraph until well into the second, with the keyboard.
-    nothing = "nothing copied yet"
-    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=nothing.encode(), check=True)
-    wait_for("the clipboard to hold the driver's text", lambda: clipboard_text() == nothing)
-    accessible.setCaretOffset(PARAGRAPH // 2)
-    wait_for("the caret placed", lambda: accessible.caretOffset == PARAGRAPH // 2)
-
-    def selected_beyond_a_paragraph():
-        key("shift+Page_Down")
-        s = accessible.getSelection(0) if accessible.getNSelections() else (0, 0)
-        return s[1] > PARAGRAPH + 100 and s
-
-    start, end = wait_for("a selection across a break", selected_beyond_a_paragraph, 60)
-    expect("the selection's start", start, PARAGRAPH // 2)
-    key("ctrl+c")
-    copied = wait_for("the copy", lambda: (lambda c: c != nothing and c)(clipboard_text()))
-    expect(f"the copy of {start}-{end}", copied == description[start:end], True)
-    primary = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True,
-                             timeout=10).stdout.decode()
-    expect(f"the primary selection of {start}-{end}", primary == description[start:end], True)
-    accessible.setCaretOffset(at)
-    wait_for("the caret at the break", lambda: accessible.caretOffset == at)
-
-    def around():
-        return accessible.getText(at - 50, at + 51)
-
-    key("x")
-    wait_for("x typed at the break",
-             lambda: around() == description[at - 50:at] + "x" + description[at:at + 50])
-    key("BackSpace")
-    wait_for("x taken back", lambda: around() == description[at - 50:at + 51])
-    key("BackSpace")
-    wait_for("the character before the break taken",
-             lambda: around() == description[at - 50:at - 1] + description[at:at + 52])
-    xdo("type", description[at - 1])
-    wait_for("the character typed again", lambda: around() == description[at - 50:at + 51])
-    expect("the whole text after the edits", accessible.getText(0, -1) == description, True)
-    expect("the character count after the edits", accessible.characterCount, size)
-
-
 def case_long_description(world):
-    """Descriptions on one line up to 5 MB: their text, read whole or in parts, and a copy of a
-    part are exactly the catalogue's. Of 5 MB: the window shows all their words, and memory stays a
-    small multiple of their size. Those without spaces are of two-byte characters."""
-    descriptions = {"Exacta": prose(LONGEST_EXACT),
-                    "Exacta sin espacios": "añadido" * (LONGEST_EXACT // 8),
-                    "Larga": prose(1024 * 1024),
+    """Descriptions on one line: up to the longest text a window is given, with and without
+    spaces, their text read whole and a copy of a part are exactly the catalogue's; longer ones,
+    one just over it by a letter of two bytes and ones of 5 MB, are shown cut at a character with
+    "…", and memory stays well below their size."""
+    descriptions = {"Exacta": prose(LONGEST_SHOWN),
+                    "Exacta sin espacios": "añadido" * (LONGEST_SHOWN // 8),
+                    "Cortada": "a" * (LONGEST_SHOWN - 1) + "ñ",
                     "Visor": ("palabra " * (LONG_DESCRIPTION // 8))[:-1],
                     "Sin espacios": "añadido" * (LONG_DESCRIPTION // 50)}
     world.write_catalogue(records=[(name, "v.sh", text) for name, text in descriptions.items()])
@@ -859,20 +815,19 @@ def case_long_description(world):
     main = program.main()
     for name, description in descriptions.items():
         print(f"-- {name}", flush=True)
+        expected = shown(description)
         select(main, name)
         key("alt+n")
         info = wait_for("the information window",
                         lambda: next((w for w in program.windows() if w.name == "Información..."),
                                      None), deadline=120)
         memo = by_id(info, "LTexto").queryText()
-        shown = wait_for("the whole description",
-                         lambda: memo.characterCount >= len(description) and memo, deadline=120)
-        expect("the character count", shown.characterCount, len(description))
-        expect("the text, exactly", shown.getText(0, -1) == description, True)
-        if len(description) <= LONGEST_EXACT:
+        text = wait_for("the description",
+                        lambda: memo.characterCount >= len(expected) and memo, deadline=120)
+        expect("the character count", text.characterCount, len(expected))
+        expect("the text, exactly", text.getText(0, -1) == expected, True)
+        if expected == description:
             check_copy(by_id(info, "LTexto"), description, "shift+Down", "shift+End")
-        elif name == "Larga":
-            check_paragraphs(by_id(info, "LTexto"), description)
         if name == "Visor":
             resident = resident_kib(program.process)
             print(f"resident with the window open: {resident} KiB", flush=True)
