@@ -211,39 +211,6 @@ text::MarkedCaption TLabel::ShownCaption() const {
   return {cut_ ? shown_ : Caption(), -1};
 }
 
-namespace detail {
-
-const std::string& BlockList::at(std::size_t index) const {
-  for (const auto& block : blocks_) {
-    if (index < block.size()) return block[index];
-    index -= block.size();
-  }
-  Fail("list index out of range");
-}
-
-void BlockList::insert(std::size_t index, std::string item) {
-  if (index > size_) Fail("list index out of range");
-  if (blocks_.empty()) blocks_.emplace_back();
-  std::size_t b = 0;
-  while (b + 1 < blocks_.size() && index > blocks_[b].size()) index -= blocks_[b++].size();
-  auto& block = blocks_[b];
-  block.insert(block.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
-  ++size_;
-  if (block.size() > kMaxBlock) {
-    std::vector<std::string> tail(std::make_move_iterator(block.begin() + kMaxBlock / 2),
-                                  std::make_move_iterator(block.end()));
-    block.resize(kMaxBlock / 2);
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
-  }
-}
-
-void BlockList::clear() {
-  blocks_.clear();
-  size_ = 0;
-}
-
-}  // namespace detail
-
 ControlDesc TListBox::NativeDesc() const {
   ControlDesc s = TControl::NativeDesc();
   s.border = BorderStyle;
@@ -261,8 +228,14 @@ int TListBox::Add(const std::string& item) {
       return -1;
     }
   }
-  items_.insert(static_cast<std::size_t>(index), item);
+  if (index > Count()) Fail("list index out of range");
+  items_.insert(items_.begin() + index, item);
   return index;
+}
+
+const std::string& TListBox::Item(int index) const {
+  if (index < 0 || index >= Count()) Fail("list index out of range");
+  return items_[static_cast<std::size_t>(index)];
 }
 
 void TListBox::Clear() {

@@ -220,25 +220,6 @@ class TLabel : public TControl {
   std::string accessibleName_;  // as the platform was last told
 };
 
-namespace detail {
-
-// Strings with cheap insertion at any index: blocks of a few hundred entries, so that loading
-// thousands of entries in sorted places does not shift the whole list for each one.
-class BlockList {
- public:
-  std::size_t size() const { return size_; }
-  const std::string& at(std::size_t index) const;
-  void insert(std::size_t index, std::string item);
-  void clear();
-
- private:
-  static constexpr std::size_t kMaxBlock = 512;
-  std::vector<std::vector<std::string>> blocks_;
-  std::size_t size_ = 0;
-};
-
-}  // namespace detail
-
 // A list box holds catalogue bytes; it shows them through the platform's conversion and keeps
 // them sorted in the platform's own collation.
 class TListBox : public TControl {
@@ -253,7 +234,7 @@ class TListBox : public TControl {
   int Add(const std::string& item);
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
-  const std::string& Item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  const std::string& Item(int index) const;
   int ItemIndex() const;
   void SetItemIndex(int index);
 
@@ -267,7 +248,7 @@ class TListBox : public TControl {
   ControlDesc NativeDesc() const override;
 
  private:
-  detail::BlockList items_;
+  std::vector<std::string> items_;
   bool addFailed_ = false;  // an entry could not be added since the list was last cleared
 };
 

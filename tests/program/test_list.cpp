@@ -1,34 +1,24 @@
-// The list box's store keeps entries where they were put, across its block splits.
+// The list box's store of catalogue bytes, as the layer keeps it beside the native list.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <vector>
 
 #include "Controls.h"
 
 namespace {
 
-TEST(BlockList, MatchesAPlainVectorUnderInsertionsAnywhere) {
-  ui::detail::BlockList list;
-  std::vector<std::string> model;
-  std::mt19937 random(7);
-  for (int i = 0; i < 5000; ++i) {
-    const std::size_t at = random() % (model.size() + 1);
-    const std::string item = std::to_string(i);
-    list.insert(at, item);
-    model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), item);
-  }
-  ASSERT_EQ(list.size(), model.size());
-  for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(list.at(i), model[i]) << i;
+TEST(ListBox, KeepsEntriesInOrderAndEndsOnAnIndexPastThem) {
+  ui::TListBox list(nullptr);
+  for (const char* item : {"Visor", "Manual", "Visor"}) list.Add(item);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Item(0), "Visor");
+  EXPECT_EQ(list.Item(1), "Manual");
+  EXPECT_EQ(list.Item(2), "Visor");
   // An index past the end is a mistake in the program: it ends after the error report.
-  EXPECT_EXIT(list.at(model.size()), testing::ExitedWithCode(3), "list index out of range");
-  EXPECT_EXIT(list.insert(model.size() + 1, "x"), testing::ExitedWithCode(3),
-              "list index out of range");
-  list.clear();
-  EXPECT_EQ(list.size(), 0u);
-  list.insert(0, "solo");
-  EXPECT_EQ(list.at(0), "solo");
+  EXPECT_EXIT(list.Item(3), testing::ExitedWithCode(3), "list index out of range");
+  EXPECT_EXIT(list.Item(-1), testing::ExitedWithCode(3), "list index out of range");
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // List boxes: a one-column tree view without header, single selection, its rows kept in the
-// locale's collation. Adding an entry costs one comparison of collation keys when it sorts after
-// the others, as the entries of most catalogues do, and a binary search of them otherwise.
+// locale's collation: each row's collation key is kept, in row order, and a new entry goes after
+// those whose keys do not sort after its own.
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "Native.h"
 
@@ -11,19 +12,19 @@ namespace ui::gtk {
 
 namespace {
 
-// Where a list entry sorts: its collation keys without and with case and accents, in one block
-// of GLib's memory: the first key, a flag byte, and the second key when the flag is 1. Most
-// entries have no accents to tell apart: then the second key is the first one and is not kept.
-using RowKey = char;
+// Where a list entry sorts: its collation keys without and with case and accents, in one
+// string: the first key, a NUL, a flag byte, and the second key when the flag is 1. Most entries
+// have no accents to tell apart: then the second key is the first one and is not kept.
+using RowKey = std::string;
 
-const char* SecondaryOf(const RowKey* k) {
+const char* SecondaryOf(const char* k) {
   const char* flag = k + std::strlen(k) + 1;
   return *flag ? flag + 1 : k;
 }
 
-int CompareKeys(const RowKey* x, const RowKey* y) {
-  if (int c = std::strcmp(x, y)) return c;
-  return std::strcmp(SecondaryOf(x), SecondaryOf(y));
+bool SortsBefore(const RowKey& x, const RowKey& y) {
+  if (int c = std::strcmp(x.c_str(), y.c_str())) return c < 0;
+  return std::strcmp(SecondaryOf(x.c_str()), SecondaryOf(y.c_str())) < 0;
 }
 
 bool IsAscii(const std::string& text) {
@@ -58,14 +59,13 @@ void AppendCollationKey(std::string& out, const char* utf8, bool ascii) {
 }
 
 // The key of an entry as the list shows it.
-RowKey* KeyOf(const std::string& shown) {
+RowKey KeyOf(const std::string& shown) {
   // Compared first without case and accents, then with them: glibc's C and C.UTF-8 locales
   // would otherwise put every capital before every small letter and every accented initial after
   // z, where a list box orders words as a dictionary does. Text in ASCII has no accents, and its
   // case folding is ASCII's.
   const bool ascii = IsAscii(shown);
-  static std::string block;
-  block.clear();
+  RowKey block;
   if (ascii) {
     static std::string folded;  // kept for its room, as `block`
     folded = shown;
@@ -86,28 +86,12 @@ RowKey* KeyOf(const std::string& shown) {
     if (accents) AppendCollationKey(block, folded, false);
     g_free(folded);
   }
-  auto* key = static_cast<RowKey*>(g_malloc(block.size()));
-  std::memcpy(key, block.data(), block.size());
-  return key;
+  return block;
 }
 
 struct NativeListBox : NativeControl {
   GtkListStore* store = nullptr;
-  int rows = 0;
-  // While the entries came in order, only the last one's key is kept: a catalogue of thousands
-  // of names would otherwise keep thousands of keys it never needs. The first entry out of order
-  // makes the keys of every row, and from then on they are kept, one a row in row order, in a
-  // sequence that finds a new row's place and index in logarithmic time.
-  RowKey* lastKey = nullptr;
-  GSequence* collationKeys = nullptr;
-  // Entries are being added while the tree view shows no store (the store is referenced).
-  bool storeDetached = false;
-
-  ~NativeListBox() override {
-    g_free(lastKey);
-    if (collationKeys) g_sequence_free(collationKeys);
-    if (storeDetached) g_object_unref(store);
-  }
+  std::vector<RowKey> keys;  // one a row, in row order
 };
 
 NativeListBox* ListOf(Handle h) {
@@ -151,7 +135,7 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* control) {
   if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const gunichar typed = gdk_keyval_to_unicode(e->keyval);
   if (!typed || !g_unichar_isgraph(typed)) return FALSE;
-  const int n = c->rows;
+  const auto n = static_cast<int>(c->keys.size());
   if (n == 0) return TRUE;
   const gunichar wanted = g_unichar_tolower(typed);
   const int from = platform::ListGetSelected(c);
@@ -166,57 +150,6 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* control) {
     }
   }
   return TRUE;
-}
-
-// An entry goes after those that collate equal, as in a sorted Windows list box.
-gint CompareRows(gconstpointer a, gconstpointer b, gpointer added) {
-  if (int c = CompareKeys(static_cast<const RowKey*>(a), static_cast<const RowKey*>(b))) return c;
-  return a == added ? 1 : b == added ? -1 : 0;
-}
-
-// The keys of every row, once the entries no longer come in order.
-void KeepAllKeys(NativeListBox* c) {
-  c->collationKeys = g_sequence_new(g_free);
-  GtkTreeModel* m = GTK_TREE_MODEL(c->store);
-  GtkTreeIter it;
-  for (bool more = gtk_tree_model_get_iter_first(m, &it); more;
-       more = gtk_tree_model_iter_next(m, &it)) {
-    gchar* t = nullptr;
-    gtk_tree_model_get(m, &it, 0, &t, -1);
-    g_sequence_append(c->collationKeys, KeyOf(t ? t : ""));
-    g_free(t);
-  }
-  g_free(c->lastKey);
-  c->lastKey = nullptr;
-}
-
-// A tree view showing the store updates its rows after every addition; a run of additions (a
-// whole catalogue) goes faster into a store that no view shows, as long as nothing is selected
-// that the view would have to keep. The view gets the store back before anything asks about the
-// selection, and otherwise as soon as the run is over, before any input or drawing.
-void AttachStore(NativeListBox* c);
-
-gboolean AttachLater(gpointer data) {
-  auto* c = static_cast<NativeListBox*>(data);
-  if (IsLive(c)) AttachStore(c);
-  return G_SOURCE_REMOVE;
-}
-
-void DetachStore(NativeListBox* c) {
-  if (c->storeDetached) return;
-  GtkTreeView* tv = GTK_TREE_VIEW(c->inner);
-  if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(tv)) > 0) return;
-  g_object_ref(c->store);
-  gtk_tree_view_set_model(tv, nullptr);
-  c->storeDetached = true;
-  g_idle_add_full(G_PRIORITY_HIGH, AttachLater, c, nullptr);
-}
-
-void AttachStore(NativeListBox* c) {
-  if (!c->storeDetached) return;
-  c->storeDetached = false;
-  gtk_tree_view_set_model(GTK_TREE_VIEW(c->inner), GTK_TREE_MODEL(c->store));
-  g_object_unref(c->store);
 }
 
 }  // namespace
@@ -264,47 +197,23 @@ int ListAdd(Handle h, const std::string& text) {
   // ordered by what the list shows of them, and names longer than that by their place in the
   // file after their equals.
   const std::string shown = ui::gtk::IsAscii(text) ? text : ui::gtk::ValidUtf8(text);
-  ui::gtk::RowKey* key = ui::gtk::KeyOf(shown);
-  int index = list->rows;
-  if (!list->collationKeys) {
-    if (list->rows == 0 || ui::gtk::CompareKeys(list->lastKey, key) <= 0) {
-      g_free(list->lastKey);
-      list->lastKey = key;
-    } else {
-      ui::gtk::KeepAllKeys(list);
-    }
-  }
-  if (GSequence* keys = list->collationKeys) {
-    GSequenceIter* end = g_sequence_get_end_iter(keys);
-    const bool last =
-        g_sequence_iter_is_begin(end) ||
-        ui::gtk::CompareKeys(
-            static_cast<const ui::gtk::RowKey*>(g_sequence_get(g_sequence_iter_prev(end))), key) <=
-            0;
-    GSequenceIter* at = last ? g_sequence_append(keys, key)
-                             : g_sequence_insert_sorted(keys, key, ui::gtk::CompareRows, key);
-    index = g_sequence_iter_get_position(at);
-  }
-  ui::gtk::DetachStore(list);
-  gtk_list_store_insert_with_values(list->store, nullptr, index == list->rows ? -1 : index, 0,
-                                    shown.c_str(), -1);
-  ++list->rows;
+  ui::gtk::RowKey key = ui::gtk::KeyOf(shown);
+  // After the entries that collate equal, as in a sorted Windows list box.
+  const auto at = std::upper_bound(list->keys.begin(), list->keys.end(), key, ui::gtk::SortsBefore);
+  const auto index = static_cast<int>(at - list->keys.begin());
+  list->keys.insert(at, std::move(key));
+  gtk_list_store_insert_with_values(list->store, nullptr, index, 0, shown.c_str(), -1);
   return index;
 }
 
 void ListClear(Handle h) {
   gtk::NativeListBox* list = gtk::ListOf(h);
   gtk_list_store_clear(list->store);
-  list->rows = 0;
-  g_free(list->lastKey);
-  list->lastKey = nullptr;
-  if (list->collationKeys) g_sequence_free(list->collationKeys);
-  list->collationKeys = nullptr;
+  list->keys.clear();
 }
 
 int ListGetSelected(Handle h) {
   gtk::NativeListBox* list = gtk::ListOf(h);
-  ui::gtk::AttachStore(list);
   GtkTreeModel* m = nullptr;
   GtkTreeIter it;
   if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(list->inner)), &m,
@@ -318,10 +227,9 @@ int ListGetSelected(Handle h) {
 
 void ListSetSelected(Handle h, int index) {
   gtk::NativeListBox* list = gtk::ListOf(h);
-  ui::gtk::AttachStore(list);
   GtkTreeView* tv = GTK_TREE_VIEW(list->inner);
   GtkTreeSelection* sel = gtk_tree_view_get_selection(tv);
-  if (index < 0 || index >= list->rows) {
+  if (index < 0 || index >= static_cast<int>(list->keys.size())) {
     gtk_tree_selection_unselect_all(sel);
     return;
   }
