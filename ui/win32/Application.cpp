@@ -167,6 +167,7 @@ void Initialize() {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   win32::RegisterPanelClass();
+  win32::RegisterSplitterClass();
 }
 
 void SetApplicationIcon(const std::vector<IconImage>&) {}

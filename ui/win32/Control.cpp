@@ -20,36 +20,10 @@ bool IsInside(const NativeControl* c, const NativeControl* ancestor) {
   return false;
 }
 
-// Whether `c`'s window is a child of the window that hosts windowless `panel`'s children: every
-// control between the two has no window either.
-bool HostedBy(const NativeControl* c, const NativeControl* panel) {
-  for (const NativeControl* p = c->parent; p != panel; p = p->parent) {
-    if (p == nullptr || !p->windowless) return false;
-  }
-  return true;
-}
-
-// A windowless control's place in its host is to be painted again: its host's background or
-// what it draws itself.
-void Invalidate(const NativeControl* c) {
-  RECT rc;
-  if (HWND host = HostRect(c, rc)) InvalidateRect(host, &rc, TRUE);
-}
-
-// Puts a control's window where its bounds say in its host. The windows of a windowless panel's
-// children move with it.
+// Puts a control's window where its bounds say in its parent.
 void Place(const NativeControl* c) {
-  if (c->windowless) {
-    for (const NativeControl* child : c->form->controls) {
-      if (child->parent == c) Place(child);
-    }
-    return;
-  }
   if (c->hwnd == nullptr) return;
-  POINT at{0, 0};
-  if (!c->isForm) ChildHost(c->parent, at);
-  MoveWindow(c->hwnd, at.x + c->bounds.left, at.y + c->bounds.top, c->bounds.width,
-             c->bounds.height, TRUE);
+  MoveWindow(c->hwnd, c->bounds.left, c->bounds.top, c->bounds.width, c->bounds.height, TRUE);
 }
 
 NativeControl* CreateKind(HWND parent, const ControlDesc& desc) {
@@ -71,23 +45,6 @@ NativeControl* CreateKind(HWND parent, const ControlDesc& desc) {
 }
 
 }  // namespace
-
-HWND ChildHost(const NativeControl* c, POINT& offset) {
-  offset = {0, 0};
-  for (; c != nullptr && c->windowless; c = c->parent) {
-    offset.x += c->bounds.left;
-    offset.y += c->bounds.top;
-  }
-  return c != nullptr ? c->hwnd : nullptr;
-}
-
-HWND HostRect(const NativeControl* c, RECT& rc) {
-  POINT at;
-  const HWND host = ChildHost(c->parent, at);
-  rc = {at.x + c->bounds.left, at.y + c->bounds.top, at.x + c->bounds.left + c->bounds.width,
-        at.y + c->bounds.top + c->bounds.height};
-  return host;
-}
 
 COLORREF BackColor(const NativeControl* c) {
   while (!c->ownBack && c->parent != nullptr) c = c->parent;
@@ -184,13 +141,8 @@ using namespace ui::win32;
 
 Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
   if (parent == nullptr) parent = form;
-  POINT offset;
-  const HWND host = ChildHost(parent, offset);
-  if (!HasWindow(form) || host == nullptr) return nullptr;
-  ControlDesc placed = desc;
-  placed.bounds.left += offset.x;
-  placed.bounds.top += offset.y;
-  NativeControl* c = CreateKind(host, placed);
+  if (!HasWindow(form) || !HasWindow(parent)) return nullptr;
+  NativeControl* c = CreateKind(parent->hwnd, desc);
   if (c == nullptr) return nullptr;
   c->bounds = desc.bounds;
   c->kind = desc.kind;
@@ -208,7 +160,6 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   // A cursor of its own is set by the parent (RouteParentMessage): standard controls are not
   // subclassed for it, which under Wine would make every message to them several times slower.
   c->form->controls.push_back(c);
-  if (c->windowless) return c;
   Attach(c, c->hwnd);
   SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(c->font), FALSE);
   if (!desc.hint.empty()) AddTooltip(c, desc.hint);
@@ -239,13 +190,6 @@ void Destroy(Handle h) {
   }
   RemoveTooltip(h);
   if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
-  if (h->windowless) {
-    ForgetSplitter(h);
-    Invalidate(h);
-    for (NativeControl* c : form->controls) {
-      if (c->hwnd != nullptr && HostedBy(c, h)) DestroyWindow(c->hwnd);
-    }
-  }
   for (NativeControl* c : form->controls) {
     if (c != h && IsInside(c, h)) Detach(c);
   }
@@ -260,13 +204,8 @@ void Destroy(Handle h) {
 
 void SetBounds(Handle h, Rect r) {
   if (h == nullptr) return;
-  // A windowless panel that keeps its place has nothing to move: its children follow their own.
-  const bool moved = r.left != h->bounds.left || r.top != h->bounds.top;
-  const bool repaint = h->windowless && r != h->bounds;
-  if (repaint) Invalidate(h);  // where it was
   h->bounds = r;
-  if (repaint) Invalidate(h);  // where it is
-  if (!h->windowless || moved) Place(h);
+  Place(h);
 }
 
 void SetFocus(Handle control) {

@@ -29,7 +29,6 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (f == nullptr) return DefWindowProcW(h, msg, wp, lp);
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
-  if (RouteSplitterMouse(h, f, msg, wp, lp)) return msg == WM_SETCURSOR ? TRUE : 0;
   switch (msg) {
     case WM_TIMER:
       if (wp != kMakeTooltips) break;
@@ -67,7 +66,6 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       RECT rc;
       GetClientRect(h, &rc);
       FillBackground(reinterpret_cast<HDC>(wp), rc, f);
-      PaintSplitters(h, f, reinterpret_cast<HDC>(wp));
       return 1;
     }
     case WM_ACTIVATE:

@@ -51,11 +51,6 @@ struct ui::NativeControl {
   // tool-tip control is made.
   HWND tipWindow = nullptr;
   std::wstring hint;
-  // A plain panel (no caption, bevel or colour of its own) and a splitter have no window, as
-  // each window costs a round of creation and painting under Wine. A plain panel's children are
-  // windows of the nearest window above it (its host), at its offset there, and the host's
-  // background shows through around them; a splitter is painted and driven by its host.
-  bool windowless = false;
   Rect bounds{};  // where the layer placed it last, in its parent's client area
 };
 
@@ -118,11 +113,6 @@ NativeControl* ControlOf(HWND hwnd);
 inline bool HasWindow(const NativeControl* c) {
   return c != nullptr && c->hwnd != nullptr;
 }
-// The window that a control's children are made in (its own, or a windowless panel's host's),
-// and in `offset` where the control's client area starts in it; nullptr when there is none.
-HWND ChildHost(const NativeControl* c, POINT& offset);
-// The window a control lies in, and in `rc` its rectangle in that window's client area.
-HWND HostRect(const NativeControl* c, RECT& rc);
 void Attach(NativeControl* c, HWND hwnd);
 // The window is gone or going: the record no longer refers to it, nor is found from it.
 void Detach(NativeControl* c);
@@ -167,9 +157,7 @@ NativeControl* CreatePanel(HWND parent, const ControlDesc& desc);
 // background, and offers them its mouse messages first (true: a splitter's, handled; for
 // WM_SETCURSOR the result is TRUE). A splitter's handle that goes stops any drag of it.
 NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc);
-void PaintSplitters(HWND host, const NativeControl* hostRecord, HDC dc);
-bool RouteSplitterMouse(HWND host, const NativeControl* hostRecord, UINT msg, WPARAM wp, LPARAM lp);
-void ForgetSplitter(const NativeControl* c);
+void RegisterSplitterClass();
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc);
 NativeControl* CreateLabel(HWND parent, const ControlDesc& desc);
 NativeControl* CreateListBox(HWND parent, const ControlDesc& desc);

@@ -1,6 +1,5 @@
 // Panels: a window of our own class that paints its background, a raised bevel and its window
-// text as the caption. Its children's notifications come here and go on to them. A plain panel
-// (no caption, bevel or colour of its own) has no window: see NativeControl::windowless.
+// text as the caption. Its children's notifications come here and go on to them.
 #include "Native.h"
 
 namespace ui::win32 {
@@ -19,7 +18,6 @@ void Paint(HWND h, const NativePanel* c) {
   RECT rc;
   GetClientRect(h, &rc);
   FillBackground(dc, rc, c);
-  PaintSplitters(h, c, dc);
   if (c->bevel == TBevel::bvRaised) DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   const int n = GetWindowTextLengthW(h);
   if (n > 0) {
@@ -43,7 +41,6 @@ LRESULT CALLBACK PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (c == nullptr) return DefWindowProcW(h, msg, wp, lp);
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
-  if (RouteSplitterMouse(h, c, msg, wp, lp)) return msg == WM_SETCURSOR ? TRUE : 0;
   switch (msg) {
     case WM_NCDESTROY:
       Detach(c);
@@ -70,11 +67,6 @@ void RegisterPanelClass() {
 }
 
 NativeControl* CreatePanel(HWND parent, const ControlDesc& desc) {
-  if (desc.caption.empty() && desc.bevel == TBevel::bvNone && desc.color == clDefault) {
-    auto* p = new NativePanel;
-    p->windowless = true;
-    return p;
-  }
   auto* p = NewRecord<NativePanel>(CreateChild(kPanelClass, Wide(desc.caption),
                                                WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent,
                                                desc.bounds, false));
