@@ -3,9 +3,9 @@
 # written directly against GTK 3 (baseline.c), built in this run.
 #
 # Both are started the same way, on an X server of this script's own, over alternating rounds, on
-# the example disc and on a catalogue of 10,000 names: the time from the start of the process
-# until its main window is mapped with its caption set and its list loaded, and the peak resident
-# memory. Prints the medians and the ratios menu / baseline.
+# the example disc and on catalogues of 2,000 and 10,000 names: the time from the start of the
+# process until its main window is mapped with its caption set and its list loaded, and the peak
+# resident memory. Prints the medians and the ratios menu / baseline.
 #
 # With --instructions, the processor work instead, which a loaded machine does not blur: the
 # instructions each program runs from its start until its main window has been mapped and painted

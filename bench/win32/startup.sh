@@ -2,9 +2,9 @@
 # Size and start-up time of the Windows program under Wine, beside two programs built in the same
 # run with the same compiler and flags: the same main window written directly against Win32
 # (baseline.cpp, the start-up baseline) and the barest window program (bare.cpp, for the size).
-# Start-up is measured on the example disc and on a catalogue of 10,000 names, the baseline and the
-# menu started in turn, until the window is shown with its list loaded and until it is painted
-# whole; prints the medians and the ratio menu / baseline of the pairs.
+# Start-up is measured on the example disc and on catalogues of 2,000 and 10,000 names, the
+# baseline and the menu started in turn, until the window is shown with its list loaded and until
+# it is painted whole; prints the medians and the ratio menu / baseline of the pairs.
 # The size is the 32-bit program's; start-up is timed on the build that runs here (the x86-64 one
 # where this machine cannot run 32-bit code, scripts/lib/wine.sh), baselines built to match.
 #   bench/win32/startup.sh [build directory with autorun.exe, default build/win32] [rounds, default 9]
