@@ -67,8 +67,7 @@ RowKey KeyOf(const std::string& shown) {
   const bool ascii = IsAscii(shown);
   RowKey block;
   if (ascii) {
-    static std::string folded;  // kept for its room, as `block`
-    folded = shown;
+    std::string folded = shown;
     for (char& ch : folded) ch = g_ascii_tolower(ch);
     AppendCollationKey(block, folded.c_str(), true);
     block += '\0';
