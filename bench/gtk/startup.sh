@@ -65,8 +65,9 @@ if [[ $mode == instructions ]]; then
     printf '  %s\n' "$label"
     printf '    baseline (GTK directly)  %14d\n' "$b"
     printf '    menu                     %14d\n' "$m"
-    awk -v a="$m" -v b="$b" 'BEGIN {
-      printf "    ratio menu / baseline: %.3f (goal: within 1.05)\n", a / b }'
+    # 10,000 names have a goal of their own: open within a second (the times below).
+    awk -v a="$m" -v b="$b" -v d="$d" 'BEGIN {
+      printf "    ratio menu / baseline: %.3f%s\n", a / b, d == "large" ? "" : " (goal: within 1.05)" }'
   done
   if [[ -n "${KEEP:-}" ]]; then
     mkdir -p "$KEEP"
@@ -99,6 +100,8 @@ for d in small medium large; do
   printf '  %s\n' "$label"
   printf '    baseline (GTK directly)  %8.1f ms   peak %7d KiB\n' "$b_ms" "$b_kb"
   printf '    menu                     %8.1f ms   peak %7d KiB\n' "$m_ms" "$m_kb"
-  awk -v a="$m_ms" -v b="$b_ms" -v x="$m_kb" -v y="$b_kb" 'BEGIN {
-    printf "    ratios menu / baseline: time %.3f, memory %.3f (goal: both within 1.05)\n", a / b, x / y }'
+  awk -v a="$m_ms" -v b="$b_ms" -v x="$m_kb" -v y="$b_kb" -v d="$d" 'BEGIN {
+    printf "    ratios menu / baseline: time %.3f, memory %.3f (goal: %s)\n", a / b, x / y,
+      d == "large" ? (a <= 1000 ? "open within 1000 ms: met" : "open within 1000 ms: missed") \
+                   : "both within 1.05" }'
 done
