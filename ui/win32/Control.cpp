@@ -218,11 +218,7 @@ void SetColors(Handle h, TColor background, TColor text) {
   h->textColor = text;
   h->ownBack = background != clDefault;
   h->backColor = background;
-  if (h->hwnd != nullptr) {
-    InvalidateRect(h->hwnd, nullptr, TRUE);
-  } else {
-    Invalidate(h);
-  }
+  if (h->hwnd != nullptr) InvalidateRect(h->hwnd, nullptr, TRUE);
 }
 
 void SetAccessibleName(Handle h, const std::string& name) {
