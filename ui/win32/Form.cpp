@@ -30,6 +30,11 @@ LRESULT CALLBACK FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = 0;
   if (RouteParentMessage(msg, wp, lp, result)) return result;
   switch (msg) {
+    case WM_TIMER:
+      if (wp != kMakeTooltips) break;
+      KillTimer(h, kMakeTooltips);
+      MakeTooltips(f);
+      return 0;
     case WM_NCDESTROY:
       Detach(f);
       return DefWindowProcW(h, msg, wp, lp);

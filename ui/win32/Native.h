@@ -47,8 +47,11 @@ struct ui::NativeControl {
   bool link = false;
   std::wstring action;
   HCURSOR cursor = nullptr;
-  HWND tipWindow = nullptr;  // the window this control's tool tip was registered with
-  Rect bounds{};             // where the layer placed it last, in its parent's client area
+  // The window this control's tool tip was registered with, and the hint until the form's
+  // tool-tip control is made.
+  HWND tipWindow = nullptr;
+  std::wstring hint;
+  Rect bounds{};  // where the layer placed it last, in its parent's client area
 };
 
 namespace ui::win32 {
@@ -57,6 +60,7 @@ extern HINSTANCE instance;
 
 struct NativeForm : NativeControl {
   HWND tooltip = nullptr;  // the tool-tip control for the hints of its controls
+  bool tipsDue = false;    // the kMakeTooltips timer is set
   std::vector<NativeControl*> controls;
 };
 
@@ -65,9 +69,14 @@ struct NativeForm : NativeControl {
 constexpr UINT kRedrawList = WM_APP + 1;
 // Posted to the application window with a std::function<void()>* in lParam: platform::Post's task.
 constexpr UINT kRunPosted = WM_APP + 2;
+// A form's timer that makes its tool-tip control and registers the hints of its controls: not at
+// start-up, where the window would wait for it, but once the window is painted (a timer comes
+// after the paint messages; a posted message would come before them).
+constexpr UINT_PTR kMakeTooltips = 1;
 
 // Tool tips (ToolTips.cpp).
 void AddTooltip(NativeControl* c, const std::string& hint);
+void MakeTooltips(NativeForm* form);
 void RemoveTooltip(NativeControl* c);
 
 // UTF-8 (or another code page's bytes) to UTF-16, and back to UTF-8.
