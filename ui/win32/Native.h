@@ -71,7 +71,8 @@ constexpr UINT kRedrawList = WM_APP + 1;
 constexpr UINT kRunPosted = WM_APP + 2;
 // A form's timer that makes its tool-tip control and registers the hints of its controls: not at
 // start-up, where the window would wait for it, but once the window is painted (a timer comes
-// after the paint messages; a posted message would come before them).
+// after the paint messages; a posted message would come before them). Under Wine the start-up on
+// 2,000 names is 1.03 of the baseline's with it, 1.07 without (scripts/bench windows).
 constexpr UINT_PTR kMakeTooltips = 1;
 
 // Tool tips (ToolTips.cpp).
