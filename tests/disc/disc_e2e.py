@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """End-to-end tests of autorun-disc build, iso and preview with the real menus.
 
-    tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 disc_e2e.py \
+    PYTHONPATH=tests/gtk tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 disc_e2e.py \
         --tool build/linux/autorun-disc --autorun build/linux/autorun CASE
 
-The Linux menu is read through AT-SPI with the helpers of tests/gtk/e2e.py.
+The Linux menu is read through AT-SPI with the helpers of tests/gtk/harness.py.
 """
 
 import argparse
@@ -19,9 +19,10 @@ import time
 import tempfile
 import traceback
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gtk"))
-import e2e  # noqa: E402
-from check_cases import FINISHED, SIZE, windows_program  # noqa: E402
+import pyatspi
+
+import harness
+from check_cases import FINISHED, SIZE, windows_program
 
 TITLE = "Catálogo de prueba 2004"
 # The author's folder: a catalogue of two programs and the files they name.
@@ -38,7 +39,7 @@ OWN = {"autorun": 0o755, "autorun.sh": 0o755, "autorun.exe": 0o644, "autorun.inf
 def run(command, env=None, check=False, cwd=None):
     p = subprocess.run(command, capture_output=True, env=env, timeout=300, cwd=cwd)
     if check and p.returncode != 0:
-        raise e2e.Failure(f"{command} ended with {p.returncode}: {p.stderr.decode()}")
+        raise harness.Failure(f"{command} ended with {p.returncode}: {p.stderr.decode()}")
     return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
 
 
@@ -97,10 +98,10 @@ class Setup:
 
 def open_menu(world, process, pid=None):
     """The main window of the menu started by `process` (or its child `pid`): its caption."""
-    class Menu(e2e.Program):
+    class Menu(harness.Program):
         def app(self):
             want = pid() if pid else self.process.pid
-            for a in e2e.pyatspi.Registry.getDesktop(0):
+            for a in pyatspi.Registry.getDesktop(0):
                 if a is not None and a.get_process_id() == want:
                     return a
             return None
@@ -122,14 +123,14 @@ def case_iso(world, s):
     before = snapshot(s.folder)
     image = os.path.join(s.tmp, "disc.iso")
     status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)
-    e2e.expect(f"iso status ({err})", status, 0)
+    harness.expect(f"iso status ({err})", status, 0)
     # Off a terminal nothing of xorriso's is shown but its errors; the last line says the size.
-    e2e.expect("iso's own lines only", [line for line in err.splitlines()
+    harness.expect("iso's own lines only", [line for line in err.splitlines()
                                         if not line.startswith("autorun-disc: ")], [])
     if "MiB: a CD (700 MiB) holds it" not in err.splitlines()[-1]:
-        raise e2e.Failure(f"no size said: {err!r}")
-    e2e.expect("the author's folder after iso", snapshot(s.folder), before)
-    e2e.expect("files left beside the image", sorted(os.listdir(s.tmp)),
+        raise harness.Failure(f"no size said: {err!r}")
+    harness.expect("the author's folder after iso", snapshot(s.folder), before)
+    harness.expect("files left beside the image", sorted(os.listdir(s.tmp)),
                sorted(["autor", "autorun.exe", "disc.iso"]))
     # Rock Ridge: every file with its mode, the menu and its script executable.
     _, out, _ = run(["xorriso", "-indev", image, "-find", "/", "-type", "f", "-exec", "lsdl", "--"],
@@ -144,47 +145,47 @@ def case_iso(world, s):
                                                      "Visor/leeme.html"]}
     wanted.update({p: "-rwxr-xr-x" if mode == 0o755 else "-rw-r--r--" for p, mode in OWN.items()})
     wanted["Visor/setup.sh"] = "-rwxr-xr-x"  # the author's own modes, made readable
-    e2e.expect("Rock Ridge files and modes", modes, wanted)
-    e2e.expect("dates kept", [years[p] for p in ("Docs/Guia completa.html",
+    harness.expect("Rock Ridge files and modes", modes, wanted)
+    harness.expect("dates kept", [years[p] for p in ("Docs/Guia completa.html",
                                                   "Manual/Guia completa.html",
                                                   "Visor/leeme.html")], ["2001"] * 3)
     # Joliet: the names as written, for Windows.
     _, out, _ = run(["xorriso", "-read_fs", "norock", "-indev", image, "-find", "/", "-type", "f",
                      "--"], check=True)
     joliet = sorted(line.strip("'")[1:] for line in out.splitlines() if line.startswith("'/"))
-    e2e.expect("Joliet names", joliet, sorted(wanted))
+    harness.expect("Joliet names", joliet, sorted(wanted))
     # Linux desktops show blkid's label: Joliet's 16 characters, completed from the ISO 9660 id.
     with open(image, "rb") as f:
         f.seek(16 * 2048)
         primary = f.read(2048)
         joliet = f.read(2048)
-    e2e.expect("volume ids", (primary[40:72].decode("latin-1").rstrip(), joliet[:6],
+    harness.expect("volume ids", (primary[40:72].decode("latin-1").rstrip(), joliet[:6],
                               joliet[40:72].decode("utf-16-be").rstrip()),
                (TITLE, b"\x02CD001", TITLE[:16]))
     if shutil.which("blkid"):
         _, out, _ = run(["blkid", "-p", "-s", "LABEL", "-o", "value", image], check=True)
-        e2e.expect("the label Linux shows", out.strip(), TITLE)
+        harness.expect("the label Linux shows", out.strip(), TITLE)
     # Extracted, the disc checks as its folder did.
     extracted = os.path.join(s.tmp, "extracted")
     run(["xorriso", "-osirrox", "on", "-indev", image, "-extract", "/", extracted], check=True)
     with open(os.path.join(extracted, "autorun.inf"), "rb") as f:
-        e2e.expect("autorun.inf", f.read(),
+        harness.expect("autorun.inf", f.read(),
                    ("\ufeff[autorun]\r\nopen=autorun.exe\r\nicon=autorun.exe,0\r\nlabel=" + TITLE +
                     "\r\naction=Ver el contenido del CD/DVD\r\n").encode("utf-16-le"))
     # A finished disc: the check recognises the tool's files and finds them whole.
     checks = [run([s.tool, "check", folder]) for folder in (s.folder, extracted)]
     findings = [[line for line in out.replace(folder + "/", "").splitlines() if SIZE not in line]
                 for (_, out, _), folder in zip(checks, (s.folder, extracted))]
-    e2e.expect("check of the extracted disc", findings[1],
+    harness.expect("check of the extracted disc", findings[1],
                findings[0][:-1] + [FINISHED] + findings[0][-1:])
-    e2e.expect("check status", (checks[0][0], checks[1][0]), (0, 0))
+    harness.expect("check status", (checks[0][0], checks[1][0]), (0, 0))
     # Its menu opens with the disc's title, from the script the desktop would run.
     process = subprocess.Popen([os.path.join(extracted, "autorun.sh")], env=world.env, cwd=extracted)
     world.processes.append(process)
     program, caption = open_menu(world, process)
-    e2e.expect("caption", caption, "CD/DVD: " + TITLE)
-    e2e.key("Escape")
-    e2e.expect("exit status", program.exited(), 0)
+    harness.expect("caption", caption, "CD/DVD: " + TITLE)
+    harness.key("Escape")
+    harness.expect("exit status", program.exited(), 0)
 
 
 def case_refusals(world, s):
@@ -196,26 +197,26 @@ def case_refusals(world, s):
     shutil.copytree(s.folder, broken)
     os.remove(os.path.join(broken, "Visor", "setup.sh"))
     status, out, err = run([s.tool, "build", broken, "-o", out_dir] + s.programs)
-    e2e.expect("status with errors", status, 2)
+    harness.expect("status with errors", status, 2)
     if "installer-missing" not in out or "--despite-errors" not in err:
-        raise e2e.Failure(f"no findings or no way out: {out!r} {err!r}")
-    e2e.expect("nothing made", os.path.exists(out_dir), False)
+        raise harness.Failure(f"no findings or no way out: {out!r} {err!r}")
+    harness.expect("nothing made", os.path.exists(out_dir), False)
     status, _, err = run([s.tool, "build", broken, "-o", out_dir, "--replace"] + s.programs)
-    e2e.expect("--replace does not pass errors", status, 2)
+    harness.expect("--replace does not pass errors", status, 2)
     status, _, err = run([s.tool, "build", broken, "-o", out_dir, "--despite-errors"] + s.programs)
-    e2e.expect(f"build despite errors ({err})", status, 0)
+    harness.expect(f"build despite errors ({err})", status, 0)
     # A non-empty OUT: refused unless --replace, which replaces what it holds.
     status, _, err = run([s.tool, "build", s.folder, "-o", out_dir, "--despite-errors"] +
                          s.programs)
-    e2e.expect("status on a non-empty OUT", status, 3)
+    harness.expect("status on a non-empty OUT", status, 3)
     if "--replace" not in err:
-        raise e2e.Failure(f"no way out: {err!r}")
+        raise harness.Failure(f"no way out: {err!r}")
     status, _, _ = run([s.tool, "build", s.folder, "-o", out_dir, "--replace"] + s.programs)
-    e2e.expect("build replacing OUT", status, 0)
-    e2e.expect("the new OUT", os.path.exists(os.path.join(out_dir, "Visor", "setup.sh")), True)
+    harness.expect("build replacing OUT", status, 0)
+    harness.expect("the new OUT", os.path.exists(os.path.join(out_dir, "Visor", "setup.sh")), True)
     # What build wrote checks as its folder does, as a finished disc.
     status, out, _ = run([s.tool, "check", out_dir])
-    e2e.expect(f"check of the built disc ({out})",
+    harness.expect(f"check of the built disc ({out})",
                (status, FINISHED in out.replace(out_dir + "/", "")),
                (run([s.tool, "check", s.folder])[0], True))
     # Links that leave the folder or loop: refused by build and iso whatever the options, and
@@ -230,30 +231,30 @@ def case_refusals(world, s):
                              ("iso", os.path.join(s.tmp, "l.iso"))]:
             status, _, err = run([s.tool, command, linked, "-o", out, "--despite-errors",
                                   "--replace"] + s.programs)
-            e2e.expect(f"{command} with a link {what} ({err})", status, 2)
+            harness.expect(f"{command} with a link {what} ({err})", status, 2)
             if f"{link} -> {target}" not in err:
-                raise e2e.Failure(f"{command}: the link is not named: {err!r}")
-            e2e.expect(f"{command} made nothing", os.path.exists(out), False)
+                raise harness.Failure(f"{command}: the link is not named: {err!r}")
+            harness.expect(f"{command} made nothing", os.path.exists(out), False)
         shutil.rmtree(linked)
-    e2e.expect("left beside the discs", sorted(os.listdir(s.tmp)),
+    harness.expect("left beside the discs", sorted(os.listdir(s.tmp)),
                sorted(["autor", "autorun.exe", "broken", "out"]))
     # OUT inside FOLDER: refused, FOLDER untouched.
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.folder, "disc")] +
                          s.programs)
-    e2e.expect(f"status with OUT in FOLDER ({err})", status, 3)
+    harness.expect(f"status with OUT in FOLDER ({err})", status, 3)
     # OUT in a folder that does not exist: said so.
     for command in ["build", "iso"]:
         status, _, err = run([s.tool, command, s.folder, "-o",
                               os.path.join(s.tmp, "nothing", "disc.iso")] + s.programs)
-        e2e.expect(f"{command} into a missing folder ({err})", status, 3)
+        harness.expect(f"{command} into a missing folder ({err})", status, 3)
         if "there is no folder" not in err or "temporary" in err:
-            raise e2e.Failure(f"{command}: the missing folder is not said: {err!r}")
+            raise harness.Failure(f"{command}: the missing folder is not said: {err!r}")
     # A missing menu program: said, with how to build it.
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "o2"),
                           "--linux-program", os.path.join(s.tmp, "nothing")])
-    e2e.expect("status without the program", status, 3)
+    harness.expect("status without the program", status, 3)
     if "nothing" not in err:
-        raise e2e.Failure(f"the missing program is not named: {err!r}")
+        raise harness.Failure(f"the missing program is not named: {err!r}")
     # The default programs are those beside the tool's own build folder.
     builds = os.path.join(s.tmp, "builds")
     os.makedirs(os.path.join(builds, "linux"))
@@ -261,14 +262,14 @@ def case_refusals(world, s):
     shutil.copy(s.tool, os.path.join(builds, "linux", "autorun-disc"))
     tool = os.path.join(builds, "linux", "autorun-disc")
     status, _, err = run([tool, "build", s.folder, "-o", os.path.join(s.tmp, "o3")])
-    e2e.expect("status without a Windows build", status, 3)
+    harness.expect("status without a Windows build", status, 3)
     if "win32" not in err or "cmake --build --preset win32" not in err:
-        raise e2e.Failure(f"no way to build it said: {err!r}")
+        raise harness.Failure(f"no way to build it said: {err!r}")
     shutil.copy(s.win32, os.path.join(builds, "win32", "autorun.exe"))
     shutil.copy(s.autorun, os.path.join(builds, "linux", "autorun"))
     status, _, err = run([tool, "build", s.folder, "-o", os.path.join(s.tmp, "o3")])
-    e2e.expect(f"status with both builds ({err})", status, 0)
-    e2e.expect("the Windows menu", open(os.path.join(s.tmp, "o3", "autorun.exe"), "rb").read(),
+    harness.expect(f"status with both builds ({err})", status, 0)
+    harness.expect("the Windows menu", open(os.path.join(s.tmp, "o3", "autorun.exe"), "rb").read(),
                open(s.win32, "rb").read())
     # No xorriso, or a failing one: a message and no image.
     image = os.path.join(s.tmp, "img", "disc.iso")
@@ -283,11 +284,11 @@ def case_refusals(world, s):
                                ("failing", fake, "xorriso failed")]:
         status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs,
                              env=dict(os.environ, PATH=path))
-        e2e.expect(f"status with xorriso {what}", status, 3)
+        harness.expect(f"status with xorriso {what}", status, 3)
         if wanted not in err:
-            raise e2e.Failure(f"xorriso {what}: {err!r}")
-        e2e.expect(f"left behind with xorriso {what}", os.listdir(os.path.dirname(image)), [])
-    e2e.expect("the author's folder", snapshot(s.folder), before)
+            raise harness.Failure(f"xorriso {what}: {err!r}")
+        harness.expect(f"left behind with xorriso {what}", os.listdir(os.path.dirname(image)), [])
+    harness.expect("the author's folder", snapshot(s.folder), before)
 
 
 def case_preview(world, s):
@@ -309,18 +310,18 @@ def case_preview(world, s):
         return int(pids[0]) if pids else -1
 
     program, caption = open_menu(world, process, child)
-    e2e.expect("caption", caption, "CD/DVD: " + TITLE)
+    harness.expect("caption", caption, "CD/DVD: " + TITLE)
     # Install runs the author's script, through the preview's link to it.
     main = program.main()
-    e2e.select(main, "Visor")
-    e2e.key("alt+i")
-    e2e.wait_for("the installer to run", lambda: os.path.exists(ran))
-    e2e.expect("the installer's folder", os.path.basename(open(ran).read().strip()), "Visor")
-    e2e.key("Escape")
-    e2e.wait_for("the tool to end", lambda: process.poll() is not None)
-    e2e.expect("preview status", process.returncode, 0)
-    e2e.expect("temporary folders left", os.listdir(temp), [])
-    e2e.expect("the author's folder", snapshot(s.folder), before)
+    harness.select(main, "Visor")
+    harness.key("alt+i")
+    harness.wait_for("the installer to run", lambda: os.path.exists(ran))
+    harness.expect("the installer's folder", os.path.basename(open(ran).read().strip()), "Visor")
+    harness.key("Escape")
+    harness.wait_for("the tool to end", lambda: process.poll() is not None)
+    harness.expect("preview status", process.returncode, 0)
+    harness.expect("temporary folders left", os.listdir(temp), [])
+    harness.expect("the author's folder", snapshot(s.folder), before)
 
 
 # The place a menu program keeps for its web address (src/WebPlace.h): the marker, then the address
@@ -335,26 +336,26 @@ def shown_address(program):
     data = open(program, "rb").read()
     at = data.find(WEB_MARKER)
     if at < 0 or data.find(WEB_MARKER, at + 1) >= 0:
-        raise e2e.Failure(f"{program}: the place for the web address is not there once")
+        raise harness.Failure(f"{program}: the place for the web address is not there once")
     return data[at + len(WEB_MARKER):at + len(WEB_MARKER) + WEB_ROOM].split(b"\0")[0].decode()
 
 
 def extents(acc):
-    return acc.queryComponent().getExtents(e2e.pyatspi.DESKTOP_COORDS)
+    return acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
 
 def check_web_label(main, address, what):
     """LWEB shows the address, or its start cut with "…", clear of the version's label and
     inside its panel, and a screen reader hears it whole; returns the accessible."""
-    web, version, panel = (e2e.by_id(main, i) for i in ("LWEB", "Label1", "Panel1"))
+    web, version, panel = (harness.by_id(main, i) for i in ("LWEB", "Label1", "Panel1"))
     shown = web.queryText().getText(0, -1)
     if not (shown == address or (shown.endswith("…") and address.startswith(shown[:-1]))):
-        raise e2e.Failure(f"{what}: LWEB shows {shown!r} for {address!r}")
-    e2e.wait_for(f"{what}: LWEB named by the whole address ({web.name!r})",
+        raise harness.Failure(f"{what}: LWEB shows {shown!r} for {address!r}")
+    harness.wait_for(f"{what}: LWEB named by the whole address ({web.name!r})",
                  lambda: web.name == address)
     w, v, p = extents(web), extents(version), extents(panel)
     if w.x < v.x + v.width or w.x + w.width > p.x + p.width:
-        raise e2e.Failure(f"{what}: LWEB at {w.x}..{w.x + w.width}, the version at "
+        raise harness.Failure(f"{what}: LWEB at {w.x}..{w.x + w.width}, the version at "
                           f"{v.x}..{v.x + v.width}, the panel ends at {p.x + p.width}")
     return web
 
@@ -368,14 +369,14 @@ def case_web(world, s):
     built_in = shown_address(s.autorun)
     out_dir = os.path.join(s.tmp, "out")
     status, _, err = run([s.tool, "build", s.folder, "-o", out_dir, "--web", WEB] + s.programs)
-    e2e.expect(f"build --web status ({err})", status, 0)
+    harness.expect(f"build --web status ({err})", status, 0)
     if f"autorun-disc: the menus show and open the web address {WEB}\n" not in err:
-        raise e2e.Failure(f"build does not say the address: {err!r}")
+        raise harness.Failure(f"build does not say the address: {err!r}")
     for menu in ("autorun", "autorun.exe"):
-        e2e.expect(f"the address in the disc's {menu}", shown_address(os.path.join(out_dir, menu)),
+        harness.expect(f"the address in the disc's {menu}", shown_address(os.path.join(out_dir, menu)),
                    WEB)
-    e2e.expect("the menu given to build", shown_address(s.autorun), built_in)
-    e2e.expect("the disc's menu is executable", os.stat(os.path.join(out_dir, "autorun")).st_mode
+    harness.expect("the menu given to build", shown_address(s.autorun), built_in)
+    harness.expect("the disc's menu is executable", os.stat(os.path.join(out_dir, "autorun")).st_mode
                & 0o777, 0o755)
     # The disc's own menu, in the system's font and in a wide one that every font asked for
     # becomes (the version's text then reaches beyond its box): the address beside the version,
@@ -390,38 +391,38 @@ def case_web(world, s):
         process = subprocess.Popen([os.path.join(out_dir, "autorun")],
                                    env=dict(world.env, **fonts), cwd=s.tmp)
         world.processes.append(process)
-        program = e2e.Program(process)
+        program = harness.Program(process)
         main = program.main()
         web = check_web_label(main, WEB, f"{font}")
         before = len(world.launches())
-        e2e.click(web)
-        e2e.expect(f"opened in {font}",
-                   e2e.wait_for("the address opened", lambda: world.launches()[before:]), [WEB])
+        harness.click(web)
+        harness.expect(f"opened in {font}",
+                   harness.wait_for("the address opened", lambda: world.launches()[before:]), [WEB])
         window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
                                  "--name", "^CD/DVD: "],
                                 capture_output=True, text=True, check=True).stdout.split()[0]
-        e2e.xdo("windowsize", window, "1200", "450")
-        e2e.wait_for("the whole address in a wider window", lambda: e2e.by_id(main, "LWEB").name == WEB)
+        harness.xdo("windowsize", window, "1200", "450")
+        harness.wait_for("the whole address in a wider window", lambda: harness.by_id(main, "LWEB").name == WEB)
         check_web_label(main, WEB, f"{font}, wider")
-        e2e.key("Escape")
-        e2e.expect("exit status", program.exited(), 0)
+        harness.key("Escape")
+        harness.expect("exit status", program.exited(), 0)
     # Without --web the disc keeps the menus' own, and a note says which.
     status, _, err = run([s.tool, "iso", s.folder, "-o", os.path.join(s.tmp, "d.iso")] + s.programs)
-    e2e.expect(f"iso status ({err})", status, 0)
+    harness.expect(f"iso status ({err})", status, 0)
     if f"note: the menus show the web address they were built with, {built_in}; give the disc " \
        "your own with --web URL" not in err:
-        raise e2e.Failure(f"iso does not say the address: {err!r}")
+        raise harness.Failure(f"iso does not say the address: {err!r}")
     # iso maps patched copies into the image; the menus it was given stay as they are.
     status, _, err = run([s.tool, "iso", s.folder, "-o", os.path.join(s.tmp, "w.iso"), "--web",
                           "mailto:info@mirvane.example"] + s.programs)
-    e2e.expect(f"iso --web status ({err})", status, 0)
+    harness.expect(f"iso --web status ({err})", status, 0)
     extracted = os.path.join(s.tmp, "extracted")
     run(["xorriso", "-osirrox", "on", "-indev", os.path.join(s.tmp, "w.iso"), "-extract", "/",
          extracted], check=True)
     for menu in ("autorun", "autorun.exe"):
-        e2e.expect(f"the address in the image's {menu}",
+        harness.expect(f"the address in the image's {menu}",
                    shown_address(os.path.join(extracted, menu)), "mailto:info@mirvane.example")
-    e2e.expect("the menu given to iso", shown_address(s.autorun), built_in)
+    harness.expect("the menu given to iso", shown_address(s.autorun), built_in)
     # preview opens a patched copy and removes it.
     temp = os.path.join(s.tmp, "temp")
     os.makedirs(temp)
@@ -438,28 +439,28 @@ def case_web(world, s):
 
     program, _ = open_menu(world, process, child)
     check_web_label(program.main(), preview_web, "preview")
-    e2e.key("Escape")
-    e2e.wait_for("the tool to end", lambda: process.poll() is not None)
+    harness.key("Escape")
+    harness.wait_for("the tool to end", lambda: process.poll() is not None)
     err = process.stderr.read().decode()
-    e2e.expect(f"preview status ({err})", process.returncode, 0)
-    e2e.expect("preview says the address", err,
+    harness.expect(f"preview status ({err})", process.returncode, 0)
+    harness.expect("preview says the address", err,
                f"autorun-disc: the menu shows and opens the web address {preview_web}\n")
-    e2e.expect("temporary folders left", os.listdir(temp), [])
+    harness.expect("temporary folders left", os.listdir(temp), [])
     # A menu without the place is refused with --web, before anything is made.
     with open(s.win32, "wb") as f:
         f.write(b"MZ stand-in")
     for command, out in [("build", os.path.join(s.tmp, "o2")), ("iso", os.path.join(s.tmp, "o2.iso"))]:
         status, _, err = run([s.tool, command, s.folder, "-o", out, "--web", WEB] + s.programs)
-        e2e.expect(f"{command} --web with an old menu", status, 3)
+        harness.expect(f"{command} --web with an old menu", status, 3)
         if "the Windows menu" not in err or "no place for the web address" not in err:
-            raise e2e.Failure(f"{command}: {err!r}")
-        e2e.expect(f"{command} made nothing", os.path.exists(out), False)
+            raise harness.Failure(f"{command}: {err!r}")
+        harness.expect(f"{command} made nothing", os.path.exists(out), False)
     # Without --web such a menu goes on the disc as it is, and the note says what each shows.
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "o3")] + s.programs)
-    e2e.expect(f"build with an old menu ({err})", status, 0)
+    harness.expect(f"build with an old menu ({err})", status, 0)
     if ("note: the Windows menu shows the web address it was built with, and the Linux menu "
             f"shows {built_in}; give the disc your own with --web URL") not in err:
-        raise e2e.Failure(f"build with an old menu: {err!r}")
+        raise harness.Failure(f"build with an old menu: {err!r}")
 
 
 def case_stick(world, s):
@@ -469,35 +470,35 @@ def case_stick(world, s):
     os.makedirs(os.path.join(stick, "lost+found"))
     inode = os.stat(stick).st_ino
     status, _, err = run([s.tool, "build", s.folder, "-o", stick + "/"] + s.programs)
-    e2e.expect(f"status onto the stick ({err})", status, 0)
+    harness.expect(f"status onto the stick ({err})", status, 0)
     # The last line: where the disc is, and what starts it from a stick; off a terminal, no
     # progress.
-    e2e.expect("what build says last", err.splitlines()[-1],
+    harness.expect("what build says last", err.splitlines()[-1],
                f"autorun-disc: disc written to {stick}. Windows 7 and later start no menu from a "
                "USB stick by themselves (they take only the label and icon from autorun.inf "
                "there): on a stick, the reader opens autorun.exe, or autorun.sh on Linux")
-    e2e.expect("progress off a terminal", "\r" in err or "writing the disc" in err, False)
-    e2e.expect("the same folder", os.stat(stick).st_ino, inode)
-    e2e.expect("the stick", sorted(os.listdir(stick)),
+    harness.expect("progress off a terminal", "\r" in err or "writing the disc" in err, False)
+    harness.expect("the same folder", os.stat(stick).st_ino, inode)
+    harness.expect("the stick", sorted(os.listdir(stick)),
                sorted(["Docs", "Visor", "info.txt", "lost+found"] + list(OWN)))
     # autorun.inf is the newest file: a stick pulled out early has none.
     newest = max((os.stat(os.path.join(folder, f)).st_mtime_ns, f)
                  for folder, _, files in os.walk(stick) for f in files)
-    e2e.expect("written last", newest[1], "autorun.inf")
+    harness.expect("written last", newest[1], "autorun.inf")
     for argv, wanted in [([], 3), (["--despite-errors"], 3), (["--replace"], 0)]:
         with open(os.path.join(stick, "mine.txt"), "w") as f:
             f.write("the author's")
         status, _, err = run([s.tool, "build", s.folder, "-o", stick] + argv + s.programs)
-        e2e.expect(f"status onto a stick in use with {argv} ({err})", status, wanted)
-        e2e.expect(f"the author's file with {argv}", os.path.exists(os.path.join(stick, "mine.txt")),
+        harness.expect(f"status onto a stick in use with {argv} ({err})", status, wanted)
+        harness.expect(f"the author's file with {argv}", os.path.exists(os.path.join(stick, "mine.txt")),
                    wanted != 0)
-    e2e.expect("the same folder at the end", os.stat(stick).st_ino, inode)
-    e2e.expect("lost+found kept", os.path.isdir(os.path.join(stick, "lost+found")), True)
+    harness.expect("the same folder at the end", os.stat(stick).st_ino, inode)
+    harness.expect("lost+found kept", os.path.isdir(os.path.join(stick, "lost+found")), True)
     # A trailing slash on a new OUT, and on an image.
     status, _, err = run([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "new") + "/"] +
                          s.programs)
-    e2e.expect(f"status with a new OUT/ ({err})", status, 0)
-    e2e.expect("OUT/", os.path.isfile(os.path.join(s.tmp, "new", "autorun.inf")), True)
+    harness.expect(f"status with a new OUT/ ({err})", status, 0)
+    harness.expect("OUT/", os.path.isfile(os.path.join(s.tmp, "new", "autorun.inf")), True)
     # On a terminal, the share written and the time left, on a line that the last one replaces.
     main, child = pty.openpty()
     process = subprocess.Popen([s.tool, "build", s.folder, "-o", os.path.join(s.tmp, "tty")] +
@@ -513,21 +514,21 @@ def case_stick(world, s):
             break
         shown += chunk
     os.close(main)
-    e2e.expect("status on a terminal", process.wait(), 0)
+    harness.expect("status on a terminal", process.wait(), 0)
     text = shown.decode()
     if "\rautorun-disc: writing the disc, 100%" not in text or "disc written to" not in text:
-        raise e2e.Failure(f"no progress on the terminal: {text!r}")
+        raise harness.Failure(f"no progress on the terminal: {text!r}")
 
 
 def menu_titled(title):
     """The process id of the menu whose main window has this caption, once it shows."""
     def probe():
-        for a in e2e.pyatspi.Registry.getDesktop(0):
-            if a is not None and any(e2e.role(w) == "frame" and w.name == "CD/DVD: " + title
-                                     for w in e2e.children(a)):
+        for a in pyatspi.Registry.getDesktop(0):
+            if a is not None and any(harness.role(w) == "frame" and w.name == "CD/DVD: " + title
+                                     for w in harness.children(a)):
                 return a.get_process_id()
         return None
-    return e2e.wait_for(f"a menu titled {title!r}", probe)
+    return harness.wait_for(f"a menu titled {title!r}", probe)
 
 
 def bindfs_works():
@@ -556,7 +557,7 @@ def case_noexec(world, s):
         f.write(info)
     stick = os.path.join(s.tmp, "stick")
     status, _, err = run(s.command("build", s.folder, "-o", stick, *s.programs))
-    e2e.expect(f"build status ({err})", status, 0)
+    harness.expect(f"build status ({err})", status, 0)
     # What a showexec mount shows: files 0644, folders 0755. The files are given those modes, and
     # where FUSE works they are read through a read-only mount that shows no execute bits either.
     for folder, dirs, files in os.walk(stick):
@@ -573,30 +574,30 @@ def case_noexec(world, s):
             s.mounts.append(root)
     if root == stick:
         print("no FUSE here: the stick's files are given its modes instead of a mount", flush=True)
-    e2e.expect("the menu's mode", os.stat(os.path.join(root, "autorun")).st_mode & 0o777, 0o644)
+    harness.expect("the menu's mode", os.stat(os.path.join(root, "autorun")).st_mode & 0o777, 0o644)
     process = subprocess.Popen(["/bin/sh", "autorun.sh"], env=world.env, cwd=root)
     world.processes.append(process)
     program, caption = open_menu(world, process)
-    e2e.expect("caption", caption, "CD/DVD: " + TITLE)
+    harness.expect("caption", caption, "CD/DVD: " + TITLE)
     if "ld-linux" not in os.path.realpath(f"/proc/{process.pid}/exe"):
-        raise e2e.Failure("the menu did not start through the loader: the test shows nothing")
+        raise harness.Failure("the menu did not start through the loader: the test shows nothing")
     main = program.main()
-    e2e.select(main, "Visor")
-    e2e.key("alt+i")
-    e2e.wait_for("the script installer to run", lambda: os.path.exists(ran))
+    harness.select(main, "Visor")
+    harness.key("alt+i")
+    harness.wait_for("the script installer to run", lambda: os.path.exists(ran))
     setup = os.path.join(root, "Visor", "setup.sh")
-    e2e.expect("how the script was started", open(ran).read().splitlines(),
+    harness.expect("how the script was started", open(ran).read().splitlines(),
                [f"argv:{setup}", f"cwd:{os.path.dirname(setup)}"])
-    e2e.select(main, "Segundo")
-    e2e.key("alt+i")
+    harness.select(main, "Segundo")
+    harness.key("alt+i")
     pid = menu_titled("Segundo disco")
     try:
         loader = os.path.realpath(f"/proc/{pid}/exe")
         if "ld-linux" not in loader:
-            raise e2e.Failure(f"the ELF installer runs as {loader}, not through the loader")
+            raise harness.Failure(f"the ELF installer runs as {loader}, not through the loader")
     finally:
         os.kill(pid, signal.SIGTERM)
-    e2e.expect("launches by the default application", world.launches(), [])
+    harness.expect("launches by the default application", world.launches(), [])
     program.process.terminate()
 
 
@@ -636,14 +637,14 @@ def case_fat(world, s):
     for out, argv in [(stick, ["--replace"]), (os.path.join(s.tmp, "new"), [])]:
         status, _, err = run([s.tool, "build", bad, "-o", out, "--file-system", "vfat"] + argv +
                              s.programs)
-        e2e.expect(f"status onto FAT32 ({err})", status, 2)
+        harness.expect(f"status onto FAT32 ({err})", status, 2)
         lines = err.splitlines()
         lines = lines[next((i for i, l in enumerate(lines) if "not writing" in l), 0):]
         if "(FAT32) cannot hold 4 of the folder's files and folders" not in lines[0] or not all(
                 any(re.match(r, line.strip()) for line in lines[1:]) for r in reasons):
-            raise e2e.Failure(f"not every misfit said: {err!r}")
-    e2e.expect("the stick after the refusals", os.listdir(stick), ["mine.txt"])
-    e2e.expect("no new OUT", os.path.exists(os.path.join(s.tmp, "new")), False)
+            raise harness.Failure(f"not every misfit said: {err!r}")
+    harness.expect("the stick after the refusals", os.listdir(stick), ["mine.txt"])
+    harness.expect("no new OUT", os.path.exists(os.path.join(s.tmp, "new")), False)
     # The same from the mount's own type, on a real FAT32 file system where FUSE gives one.
     mount = fat_image(s.tmp)
     if mount is None:
@@ -651,14 +652,14 @@ def case_fat(world, s):
         return
     s.mounts.append(mount)
     status, _, err = run([s.tool, "build", bad, "-o", mount] + s.programs)
-    e2e.expect(f"status onto the FAT32 mount ({err})", status, 2)
+    harness.expect(f"status onto the FAT32 mount ({err})", status, 2)
     if "(FAT32) cannot hold 4" not in err:
-        raise e2e.Failure(f"the mount's file system not known: {err!r}")
-    e2e.expect("the FAT32 mount after the refusal", os.listdir(mount), [])
+        raise harness.Failure(f"the mount's file system not known: {err!r}")
+    harness.expect("the FAT32 mount after the refusal", os.listdir(mount), [])
 
 
 def wait_exit(process):
-    return e2e.wait_for("the tool to end", lambda: process.poll() is not None and [process.poll()])[0]
+    return harness.wait_for("the tool to end", lambda: process.poll() is not None and [process.poll()])[0]
 
 
 def case_interrupt(world, s):
@@ -696,16 +697,16 @@ def case_interrupt(world, s):
             process = subprocess.Popen([s.tool, command, s.folder, "-o", out] + s.programs, env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             if command == "iso":
-                pid = e2e.wait_for("xorriso to start", xorriso_runs)
+                pid = harness.wait_for("xorriso to start", xorriso_runs)
             else:
-                e2e.wait_for("the copy to start",
+                harness.wait_for("the copy to start",
                              lambda: any(".autorun-disc-" in n for n in os.listdir(os.path.dirname(out)) + os.listdir(stick)))
             process.send_signal(sig)
-            e2e.expect(f"{command} -o {os.path.basename(out)} ended by {sig.name}", wait_exit(process),
+            harness.expect(f"{command} -o {os.path.basename(out)} ended by {sig.name}", wait_exit(process),
                        -sig)
             if command == "iso":
-                e2e.expect(f"xorriso stopped by {sig.name}", gone(pid), True)
-            e2e.expect(f"left after {sig.name} in {command}", (os.listdir(place), os.listdir(stick)),
+                harness.expect(f"xorriso stopped by {sig.name}", gone(pid), True)
+            harness.expect(f"left after {sig.name} in {command}", (os.listdir(place), os.listdir(stick)),
                        ([], []))
     # SIGKILL: the killed run's temporaries stay, xorriso ends with it, and the next run clears them.
     if os.path.exists(pids):
@@ -713,35 +714,35 @@ def case_interrupt(world, s):
     image = os.path.join(place, "disc.iso")
     process = subprocess.Popen([s.tool, "iso", s.folder, "-o", image] + s.programs, env=env,
                                stderr=subprocess.DEVNULL)
-    pid = e2e.wait_for("xorriso to start", xorriso_runs)
+    pid = harness.wait_for("xorriso to start", xorriso_runs)
     process.kill()
     wait_exit(process)
-    e2e.wait_for("xorriso to end with the tool", lambda: gone(pid))
+    harness.wait_for("xorriso to end with the tool", lambda: gone(pid))
     if not os.listdir(place):
-        raise e2e.Failure("nothing left by the killed run: the test shows nothing")
+        raise harness.Failure("nothing left by the killed run: the test shows nothing")
     status, _, err = run([s.tool, "iso", s.folder, "-o", image] + s.programs)
-    e2e.expect(f"status after a killed run ({err})", status, 0)
+    harness.expect(f"status after a killed run ({err})", status, 0)
     if "left by an earlier run" not in err:
-        raise e2e.Failure(f"the clearing is not said: {err!r}")
-    e2e.expect("beside the image", os.listdir(place), ["disc.iso"])
+        raise harness.Failure(f"the clearing is not said: {err!r}")
+    harness.expect("beside the image", os.listdir(place), ["disc.iso"])
     # A stick whose filling was killed: the next run empties and fills it without --replace.
     process = subprocess.Popen([s.tool, "build", s.folder, "-o", stick] + s.programs,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Killed as soon as the author's files are coming: polled without a pause, as they come fast.
     docs = os.path.join(stick, "Docs")
-    deadline = time.monotonic() + e2e.DEADLINE
+    deadline = time.monotonic() + harness.DEADLINE
     while not (os.path.isdir(docs) and os.listdir(docs)) and time.monotonic() < deadline:
         pass
     process.kill()
     wait_exit(process)
     # The author's files come first: a stick cut short offers no menu to either system.
     if "autorun.inf" in os.listdir(stick):
-        raise e2e.Failure("the filling ended before it was killed: the test shows nothing")
-    e2e.expect("the disc's own files on a stick cut short",
+        raise harness.Failure("the filling ended before it was killed: the test shows nothing")
+    harness.expect("the disc's own files on a stick cut short",
                sorted(set(os.listdir(stick)) & set(OWN)), [])
     status, _, err = run([s.tool, "build", s.folder, "-o", stick] + s.programs)
-    e2e.expect(f"status after a killed filling ({err})", status, 0)
-    e2e.expect("the stick after it", sorted(os.listdir(stick)),
+    harness.expect(f"status after a killed filling ({err})", status, 0)
+    harness.expect("the stick after it", sorted(os.listdir(stick)),
                sorted(["Docs", "Visor", "info.txt"] + list(OWN)))
 
 
@@ -773,21 +774,21 @@ def case_cli(world, s):
     """The command line: help and version on standard output, bad usage in one line, `--`."""
     for what, argv, wanted, out_words, err_words in CLI:
         status, out, err = run([s.tool] + argv)
-        e2e.expect(f"{what}: status", status, wanted)
+        harness.expect(f"{what}: status", status, wanted)
         if out_words and (out_words not in out or err):
-            raise e2e.Failure(f"{what}: {out!r} {err!r}")
+            raise harness.Failure(f"{what}: {out!r} {err!r}")
         if err_words and (err_words not in err or out or len(err.splitlines()) != 1):
-            raise e2e.Failure(f"{what}: {out!r} {err!r}")
+            raise harness.Failure(f"{what}: {out!r} {err!r}")
     # After `--` a name that starts with a dash is FOLDER.
     dashed = os.path.join(s.tmp, "--json")
     shutil.copytree(s.folder, dashed)
     os.chmod(os.path.join(dashed, "Visor", "setup.sh"), 0o755)
     status, out, err = run([s.tool, "check", "--", "--json"], cwd=s.tmp)
-    e2e.expect(f"check -- --json ({err})", (status, out.splitlines()[-1]),
+    harness.expect(f"check -- --json ({err})", (status, out.splitlines()[-1]),
                (0, "--json/info.txt: no errors or warnings; the menu lists 2 programs"))
     status, out, err = run([s.tool, "build", "--out=" + os.path.join(s.tmp, "o")] + s.programs +
                            ["--", dashed])
-    e2e.expect(f"build --out=O -- --json ({err})", status, 0)
+    harness.expect(f"build --out=O -- --json ({err})", status, 0)
 
 
 CASES = {"iso": case_iso, "refusals": case_refusals, "preview": case_preview, "stick": case_stick,
@@ -805,7 +806,7 @@ def main():
     if not os.path.exists(args.autorun):
         print(f"{args.case}: skipped, no Linux menu at {args.autorun}")
         return 77
-    world = e2e.World(os.path.abspath(args.autorun))
+    world = harness.World(os.path.abspath(args.autorun))
     setup = Setup(os.path.abspath(args.tool), os.path.abspath(args.autorun), args.wine)
     try:
         CASES[args.case](world, setup)

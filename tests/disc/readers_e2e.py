@@ -3,7 +3,7 @@
 build/linux-compat/autorun (scripts/lib/compat.sh builds it in a Debian 11 root) and started in a
 root of Debian 11 or 13 as a desktop starts it, on this machine's X server, read through AT-SPI.
 
-    tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 readers_e2e.py \
+    PYTHONPATH=tests/gtk tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 readers_e2e.py \
         --tool build/linux/autorun-disc RELEASE          (11 or 13)
 
 Exit status 77 (a skip) where this machine cannot make or enter the roots.
@@ -18,10 +18,10 @@ import sys
 import tempfile
 import traceback
 
+import harness
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(HERE, "..", "gtk"))
-import e2e  # noqa: E402
 
 SKIP = 77
 SUITES = {"11": "bullseye", "13": "trixie"}
@@ -34,7 +34,7 @@ def compat(command, *args):
     p = subprocess.run(["bash", "-c", f'source "$0" && {command} "$@"', COMPAT, *args],
                        capture_output=True, text=True, timeout=1200)
     if p.returncode != 0:
-        raise e2e.Failure(f"{command} {' '.join(args)} failed: {p.stderr.strip()}")
+        raise harness.Failure(f"{command} {' '.join(args)} failed: {p.stderr.strip()}")
     return p.stdout.strip()
 
 
@@ -75,7 +75,7 @@ def accessibility_folder():
                             GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 10000).unpack()[0]
     path = re.search(r"(?:^|;)unix:path=([^,;]+)", address)
     if not path:
-        raise e2e.Failure(f"the accessibility bus is not at a socket path: {address}")
+        raise harness.Failure(f"the accessibility bus is not at a socket path: {address}")
     return os.path.dirname(path[1])
 
 
@@ -108,11 +108,11 @@ def run_case(release, tool):
         disc = os.path.join(tmp, "disc")
         p = subprocess.run([tool, "build", EXAMPLE, "-o", disc, "--win32-program", stand_in,
                             "--linux-program", menu], capture_output=True, text=True)
-        e2e.expect(f"build status ({p.stderr})", p.returncode, 0)
+        harness.expect(f"build status ({p.stderr})", p.returncode, 0)
         # It says which systems start the menu: Debian 11's glibc (2.31) among them.
         needs = re.search(r"the Linux menu \S+ needs glibc (\d+)\.(\d+)", p.stderr)
         if not needs or (int(needs[1]), int(needs[2])) > (2, 31):
-            raise e2e.Failure(f"build does not say that Debian 11 starts the menu: {p.stderr}")
+            raise harness.Failure(f"build does not say that Debian 11 starts the menu: {p.stderr}")
         inside = point[len(root):]
 
         # Every function the menu calls is in this system's libraries, those it calls only later
@@ -122,26 +122,26 @@ def run_case(release, tool):
         check = in_root(root, disc, inside, "ldd", "-r", f"{inside}/autorun",
                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         out, _ = check.communicate(timeout=60)
-        e2e.expect(f"ldd -r status ({out})", check.returncode, 0)
+        harness.expect(f"ldd -r status ({out})", check.returncode, 0)
         missing = [line for line in out.splitlines() if "undefined symbol" in line
                    or "not found" in line]
-        e2e.expect("symbols and libraries not found", missing, [])
+        harness.expect("symbols and libraries not found", missing, [])
 
         # Started as GNOME's handler starts a disc: /bin/sh autorun.sh, in the disc's root.
         process = in_root(root, disc, inside, "/bin/sh", "-c", 'cd "$1" && exec /bin/sh autorun.sh',
                           "sh", inside)
         processes.append(process)
-        program = e2e.Program(process)
+        program = harness.Program(process)
         main = program.main()
         title, names = catalogue(EXAMPLE)
-        e2e.expect("caption", main.name, "CD/DVD: " + title)
-        entries, selected = e2e.wait_for("the list", lambda: (lambda s: s if s[0] else None)(
-            e2e.list_state(main)))
-        e2e.expect("the list", sorted(entries), sorted(names))
-        e2e.expect("the selection", selected, [entries[0]])
+        harness.expect("caption", main.name, "CD/DVD: " + title)
+        entries, selected = harness.wait_for("the list", lambda: (lambda s: s if s[0] else None)(
+            harness.list_state(main)))
+        harness.expect("the list", sorted(entries), sorted(names))
+        harness.expect("the selection", selected, [entries[0]])
         print(f"Debian {release}: the main window {main.name!r} lists {entries}")
-        e2e.key("Escape")
-        e2e.expect("exit status", program.exited(), 0)
+        harness.key("Escape")
+        harness.expect("exit status", program.exited(), 0)
         return 0
     finally:
         for p in reversed(processes):
@@ -163,7 +163,7 @@ def main():
     args = parser.parse_args()
     try:
         return run_case(args.release, args.tool)
-    except e2e.Failure as f:
+    except harness.Failure as f:
         print(f"FAIL: {f}", file=sys.stderr)
     except Exception:
         traceback.print_exc()

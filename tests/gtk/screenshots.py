@@ -9,16 +9,14 @@ import argparse
 import os
 import shutil
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import e2e  # noqa: E402
+import harness
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
 def shoot(window_title, path):
-    ids = e2e.wait_for(f"the window {window_title}",
+    ids = harness.wait_for(f"the window {window_title}",
                        lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                                "^" + window_title + "$"],
                                               capture_output=True, text=True).stdout.split())
@@ -31,29 +29,29 @@ def main():
     parser.add_argument("--autorun", required=True)
     parser.add_argument("--out", default=os.path.join(ROOT, "docs"))
     args = parser.parse_args()
-    world = e2e.World(os.path.abspath(args.autorun))
+    world = harness.World(os.path.abspath(args.autorun))
     try:
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         world.processes.append(wm)
         # The window manager is ready once it announces its desktops.
-        e2e.wait_for("the window manager",
+        harness.wait_for("the window manager",
                      lambda: subprocess.run(["xdotool", "get_num_desktops"],
                                             capture_output=True).returncode == 0)
         shutil.copytree(os.path.join(ROOT, "examples", "disc"), world.disc, dirs_exist_ok=True)
-        program = e2e.Program(world.start())
+        program = harness.Program(world.start())
         main = program.main()
-        e2e.wait_for("the first entry selected", lambda: e2e.list_state(main)[1])
+        harness.wait_for("the first entry selected", lambda: harness.list_state(main)[1])
         shoot(main.name, os.path.join(args.out, "linux-principal.png"))
-        e2e.select(main, "Léame")
-        e2e.key("alt+n")
+        harness.select(main, "Léame")
+        harness.key("alt+n")
         info = program.information()
-        e2e.wait_for("the header", lambda: any(t.startswith("CD: ") for t in e2e.texts_of(info)))
+        harness.wait_for("the header", lambda: any(t.startswith("CD: ") for t in harness.texts_of(info)))
         shoot(info.name, os.path.join(args.out, "linux-informacion.png"))
-        e2e.key("Tab", "Escape")
+        harness.key("Tab", "Escape")
         program.gone("the information window", lambda w: w.name == "Información...")
         os.remove(os.path.join(world.disc, "info.txt"))
-        e2e.key("alt+i")
+        harness.key("alt+i")
         alert = program.alert()
         shoot(alert.name, os.path.join(args.out, "linux-error.png"))
     finally:
