@@ -13,8 +13,8 @@ source "$root/scripts/lib/wine.sh"
 build=$(realpath "${1:-$root/build/$(windows_preset_here)}")
 export WINEARCH=$(wine_arch_of_build "$build")
 limit=${2:-300}
-driver="$build/tests/win32/e2e_driver.exe"
-for f in "$build/autorun.exe" "$driver" "$build/tests/win32/e2e_recorder.exe"; do
+program="$build/bench/win32/bench_description.exe"
+for f in "$build/autorun.exe" "$program" "$build/tests/win32/e2e_recorder.exe"; do
   [[ -f "$f" ]] || { echo "build the win32 preset first: $f is missing" >&2; exit 1; }
 done
 prefix="$build/tests/win32/wineprefix"
@@ -24,7 +24,7 @@ echo "== A description of one line of words, ms: Alt+N until it answers, Ctrl+En
 echo "   Alt+N until the text is whole (goal: within 1000), Alt+C until the window is gone"
 for size in 10240 65536 1048576; do
   out=$(AUTORUN_DESCRIPTION=$size AUTORUN_BUSY_SECONDS=$limit \
-    "$root/tests/win32/e2e.sh" "$prefix" description "$driver" "$build/autorun.exe" \
+    "$root/tests/win32/e2e.sh" "$prefix" description "$program" "$build/autorun.exe" \
     "$build/tests/win32/e2e_recorder.exe" | tr -d '\r' || true)
   open=$(awk '$1 == "open" {print $2}' <<<"$out")
   end=$(awk '$1 == "end" {print $2}' <<<"$out")

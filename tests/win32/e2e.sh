@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one end-to-end scenario of the Windows program under Wine, on an X server of its own, so
 # that key presses and clicks reach only the program under test.
-#   e2e.sh <wine prefix> <scenario> <driver.exe> <autorun.exe> <recorder.exe> [autorun-disc.exe]
+#   e2e.sh <wine prefix> <scenario> <program.exe> <autorun.exe> <recorder.exe> [autorun-disc.exe]
+# The program is one built on harness.h: e2e_scenarios.exe, which runs the scenario of that name,
+# e2e_screenshots.exe or bench_description.exe.
 #   e2e.sh <wine prefix> --prepare       makes the prefix (once)
 # WINEARCH (win32 by default, win64 for the x86-64 build) says which Wine runs the programs.
 set -euo pipefail
@@ -22,7 +24,7 @@ trap 'wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true' E
 # The web address scenario runs at 120 dpi, the others at 96. The prefix keeps the setting, and a
 # file beside it says which, so that only a change costs a run of Wine.
 dpi=96
-[[ "$1" == web-address ]] && dpi=120
+[[ "$1" == web_address ]] && dpi=120
 if [[ "$(cat "$WINEPREFIX/autorun-e2e-dpi" 2>/dev/null || echo 96)" != "$dpi" ]]; then
   wineserver -k 2>/dev/null || true
   wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -34,7 +36,7 @@ wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 # What no Windows program can make, for the catalogues that are no file on a disk: links to
 # devices and a FIFO.
-if [[ "$1" == special-catalogue ]]; then
+if [[ "$1" == special_catalogue ]]; then
   special="$WINEPREFIX/drive_c/special"
   rm -rf "$special"
   mkdir -p "$special"/{zero,urandom,fifo}
@@ -48,7 +50,7 @@ winpath() { printf 'Z:%s' "$(realpath "$1")"; }
 menu=$3
 # The menu as autorun-disc puts it on a disc with the author's web address, longer than the
 # example's.
-if [[ "$1" == web-address ]]; then
+if [[ "$1" == web_address ]]; then
   export AUTORUN_E2E_WEB='https://www.editorial-mirvane-del-norte.example/catalogo/2004/programas?origen=disco&idioma=es'
   disc="$WINEPREFIX/drive_c/web-disc"
   rm -rf "$disc"

@@ -12,7 +12,7 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 "$root/tests/win32/e2e.sh" "$prefix" --prepare
 AUTORUN_SHOTS="Z:$shots" "$root/tests/win32/e2e.sh" "$prefix" screenshots \
-  "$build/tests/win32/e2e_driver.exe" "$build/autorun.exe" "$build/tests/win32/e2e_recorder.exe"
+  "$build/tests/win32/e2e_screenshots.exe" "$build/autorun.exe" "$build/tests/win32/e2e_recorder.exe"
 for name in principal informacion error; do
   convert "$shots/win32-$name.bmp" "$root/docs/win32-$name.png"
   echo "docs/win32-$name.png"
