@@ -1,3 +1,5 @@
+// The Windows program's message boxes end to end, and catalogues that are missing, empty, no file
+// on a disk, or of huge lines.
 #include <windows.h>
 // after windows.h
 #include <psapi.h>
@@ -83,7 +85,7 @@ TEST_F(Scenario, special_catalogue) {
   GetEnvironmentVariableW(L"AUTORUN_E2E_SPECIAL", special, MAX_PATH);
   const std::wstring program = p.dir + L"autorun.exe";
   for (const wchar_t* name : {L"zero", L"urandom", L"fifo"}) {
-    const std::string what = "info.txt as " + encoding::Utf8(name);
+    const std::string what = "info.txt as " + Utf8(name);
     p.dir = std::wstring(special) + L"\\" + name + L"\\";
     EXPECT_TRUE(CopyFileW(program.c_str(), (p.dir + L"autorun.exe").c_str(), FALSE) && p.Start())
         << what + ": autorun.exe starts";

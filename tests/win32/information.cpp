@@ -1,3 +1,5 @@
+// The Windows program's Information window end to end: every way of opening it, what it shows and
+// copies, many openings, a long description, activation from outside and a screen reader's view.
 #include <windows.h>
 // after windows.h
 #include <psapi.h>
@@ -21,16 +23,14 @@ TEST_F(Scenario, information) {
   EXPECT_TRUE(info != nullptr) << "Alt+N opens the information window";
   if (info == nullptr) return;
   EXPECT_TRUE(!IsWindowEnabled(p.main)) << "the main window takes no input meanwhile";
-  EXPECT_EQ(
-      encoding::Utf8(Text(Child(info, L"AutoRunPanel", L"CD: Utilidades 2004 -> Programa: Zeta"))),
-      encoding::Utf8(L"CD: Utilidades 2004 -> Programa: Zeta"))
+  EXPECT_EQ(Utf8(Text(Child(info, L"AutoRunPanel", L"CD: Utilidades 2004 -> Programa: Zeta"))),
+            Utf8(L"CD: Utilidades 2004 -> Programa: Zeta"))
       << "header";
   HWND memo = Child(info, L"Edit", L"*");
   const std::wstring zeta =
       L"La última letra, con una descripción más larga que el ancho de la ventana, que se "
       L"parte en varias líneas.";
-  EXPECT_EQ(encoding::Utf8(Text(memo)), encoding::Utf8(zeta))
-      << "description, exactly as the catalogue has it";
+  EXPECT_EQ(Utf8(Text(memo)), Utf8(zeta)) << "description, exactly as the catalogue has it";
   EXPECT_TRUE(SendMessageW(memo, EM_GETLINECOUNT, 0, 0) > 1) << "a long description wraps";
   EXPECT_TRUE((GetWindowLongW(memo, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0)
       << "without scroll bars";
@@ -64,8 +64,8 @@ TEST_F(Scenario, information) {
   info = p.Window(L"AutoRunForm", L"Información...");
   EXPECT_TRUE(info != nullptr) << "the popup item Información opens it";
   if (info == nullptr) return;
-  EXPECT_EQ(encoding::Utf8(Text(Child(info, L"Edit", L"*"))),
-            encoding::Utf8(L"Muestra fotos y dibujos en los formatos comunes."))
+  EXPECT_EQ(Utf8(Text(Child(info, L"Edit", L"*"))),
+            Utf8(L"Muestra fotos y dibujos en los formatos comunes."))
       << "description of Visor de fotos";
   EXPECT_TRUE(Child(info, L"AutoRunPanel", L"CD: Utilidades 2004 -> Programa: Visor de fotos") !=
               nullptr)
@@ -195,7 +195,7 @@ TEST_F(Scenario, long_description) {
   if (info == nullptr) return;
   HWND memo = Child(info, L"Edit", L"*");
   const std::wstring description =
-      encoding::Wide(LongDescription(kLongDescription).substr(0, kLongestShown)) + L"\u2026";
+      Wide(LongDescription(kLongDescription).substr(0, kLongestShown)) + L"\u2026";
   EXPECT_TRUE(WaitFor([&] { return Holds(memo, description.size()); }, kHang) &&
               Answers(info, kHang))
       << "the description arrives";
@@ -310,8 +310,8 @@ TEST_F(Scenario, accessibility) {
   {
     const AccessibleOf memo(Child(info, L"Edit", L"*"));
     EXPECT_TRUE(memo.object != nullptr) << "the description has an accessible object";
-    EXPECT_EQ(encoding::Utf8(memo.Text(&IAccessible::get_accName)),
-              encoding::Utf8(L"CD: Utilidades 2004 -> Programa: Zeta"))
+    EXPECT_EQ(Utf8(memo.Text(&IAccessible::get_accName)),
+              Utf8(L"CD: Utilidades 2004 -> Programa: Zeta"))
         << "the description's accessible name is its header";
   }
   PostMessageW(info, WM_CLOSE, 0, 0);
@@ -325,14 +325,11 @@ TEST_F(Scenario, accessibility) {
     EXPECT_TRUE(link.Number(&IAccessible::get_accRole) == ROLE_SYSTEM_LINK)
         << "the web address's role is a link: " +
                std::to_string(link.Number(&IAccessible::get_accRole));
-    EXPECT_EQ(encoding::Utf8(link.Text(&IAccessible::get_accName)),
-              encoding::Utf8(L"https://www.mirvane.example/"))
+    EXPECT_EQ(Utf8(link.Text(&IAccessible::get_accName)), Utf8(L"https://www.mirvane.example/"))
         << "its name";
-    EXPECT_EQ(encoding::Utf8(link.Text(&IAccessible::get_accValue)),
-              encoding::Utf8(L"https://www.mirvane.example/"))
+    EXPECT_EQ(Utf8(link.Text(&IAccessible::get_accValue)), Utf8(L"https://www.mirvane.example/"))
         << "its value";
-    EXPECT_EQ(encoding::Utf8(link.Text(&IAccessible::get_accDefaultAction)),
-              encoding::Utf8(L"Abrir"))
+    EXPECT_EQ(Utf8(link.Text(&IAccessible::get_accDefaultAction)), Utf8(L"Abrir"))
         << "its default action";
     EXPECT_TRUE(link.object != nullptr &&
                 SUCCEEDED(link.object->accDoDefaultAction(AccessibleOf::Self())))

@@ -1,3 +1,4 @@
+// Installing from the Windows program end to end: every way of asking for it.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// The Windows program's main window end to end: what it shows, the task bar, the web address
+// (at 120 dpi too), tool tips, the splitter and closing.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,13 +12,13 @@ namespace {
 
 TEST_F(Scenario, main_window) {
   ASSERT_NO_FATAL_FAILURE(Start(kCatalogue));
-  EXPECT_EQ(encoding::Utf8(Text(p.main)), encoding::Utf8(L"CD/DVD: Utilidades 2004")) << "caption";
+  EXPECT_EQ(Utf8(Text(p.main)), Utf8(L"CD/DVD: Utilidades 2004")) << "caption";
   const std::vector<std::wstring> want = {L"Alfa", L"Ñandú", L"Visor de fotos", L"Visor de fotos",
                                           L"Zeta"};
   const auto items = ListItems(p.list);
   std::wstring joined;
   for (const auto& i : items) joined += i + L";";
-  EXPECT_TRUE(items == want) << "list sorted, duplicates kept: " + encoding::Utf8(joined);
+  EXPECT_TRUE(items == want) << "list sorted, duplicates kept: " + Utf8(joined);
   EXPECT_TRUE(ListSelected(p.list) == 0) << "first entry selected";
   EXPECT_TRUE(Focus(p.main) == p.list) << "the list has the focus";
   for (const wchar_t* t : {L"Contenido del CD/DVD", L"Mirvane AutoRun v. " AUTORUN_VERSION,
@@ -24,7 +26,7 @@ TEST_F(Scenario, main_window) {
     HWND c = Child(p.main, Class(Child(p.main, L"Button", t)) == L"Button" ? L"Button" : L"*", t);
     if (c == nullptr) c = Child(p.main, L"AutoRunPanel", t);
     if (c == nullptr) c = Child(p.main, L"Static", t);
-    EXPECT_TRUE(c != nullptr && IsWindowVisible(c)) << "shows \"" + encoding::Utf8(t) + "\"";
+    EXPECT_TRUE(c != nullptr && IsWindowVisible(c)) << "shows \"" + Utf8(t) + "\"";
   }
   // The task bar shows the application, with its title and icon, not the main window.
   const auto withButton = TaskBarWindows(p.pi.dwProcessId);
@@ -32,8 +34,7 @@ TEST_F(Scenario, main_window) {
       << "one window has a task-bar button: " + std::to_string(withButton.size());
   if (withButton.size() == 1) {
     HWND app = withButton.front();
-    EXPECT_EQ(encoding::Utf8(Text(app)), encoding::Utf8(L"Mirvane AutoRun"))
-        << "the task-bar button's text";
+    EXPECT_EQ(Utf8(Text(app)), Utf8(L"Mirvane AutoRun")) << "the task-bar button's text";
     EXPECT_TRUE(GetWindow(p.main, GW_OWNER) == app)
         << "the application window owns the main window";
     // Minimising the main window minimises the application; restoring it from the task bar
@@ -128,9 +129,9 @@ TEST_F(Scenario, web_address) {
     if (cut) {
       EXPECT_TRUE(shown.size() > 20 && shown.back() == L'\u2026' &&
                   address.starts_with(shown.substr(0, shown.size() - 1)))
-          << what + ": the address cut with an ellipsis: \"" + encoding::Utf8(shown) + "\"";
+          << what + ": the address cut with an ellipsis: \"" + Utf8(shown) + "\"";
     } else {
-      EXPECT_EQ(encoding::Utf8(shown), encoding::Utf8(address)) << what + ": the whole address";
+      EXPECT_EQ(Utf8(shown), Utf8(address)) << what + ": the whole address";
     }
     const RECT v = ScreenRect(version), w = ScreenRect(web), panel = ScreenRect(GetParent(web));
     // The version is drawn whole: nothing paints over its ink.
@@ -155,10 +156,8 @@ TEST_F(Scenario, web_address) {
   // A screen reader hears the whole address, as the link's name and value.
   {
     const AccessibleOf link(web);
-    EXPECT_EQ(encoding::Utf8(link.Text(&IAccessible::get_accName)), encoding::Utf8(address))
-        << "the link's name";
-    EXPECT_EQ(encoding::Utf8(link.Text(&IAccessible::get_accValue)), encoding::Utf8(address))
-        << "the link's value";
+    EXPECT_EQ(Utf8(link.Text(&IAccessible::get_accName)), Utf8(address)) << "the link's name";
+    EXPECT_EQ(Utf8(link.Text(&IAccessible::get_accValue)), Utf8(address)) << "the link's value";
   }
   // A click opens the whole address with the shell: the recorder stands in for the browser.
   {
@@ -168,8 +167,7 @@ TEST_F(Scenario, web_address) {
     WaitFor([&] { return !p.LaunchLines().empty(); });
     const auto lines = p.LaunchLines();
     EXPECT_TRUE(lines.size() == 1 && lines[0].find(L"\"" + address + L"\"") != std::wstring::npos)
-        << "a click opens the whole address: " +
-               (lines.empty() ? "nothing" : encoding::Utf8(lines[0]));
+        << "a click opens the whole address: " + (lines.empty() ? "nothing" : Utf8(lines[0]));
   }
   // A window wide enough for it shows the whole address.
   RECT r = ScreenRect(p.main);

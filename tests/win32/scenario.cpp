@@ -10,12 +10,14 @@ std::wstring Scenario::autorun, Scenario::recorder;
 
 void Scenario::Start(const std::optional<std::string>& catalogue, bool shown) {
   const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  p = MakeDisc(encoding::Wide(name), autorun, recorder, catalogue);
+  p = MakeDisc(Wide(name), autorun, recorder, catalogue);
   // The pointer waits in a corner, away from where the windows open: a window that opens under
   // it would get the pointer's old place reported after the harness has moved it.
   MoveTo({0, 0});
   ASSERT_TRUE(p.Start()) << "autorun.exe starts";
-  if (shown) ASSERT_TRUE(p.WaitMain()) << "the main window shows with its list loaded";
+  if (shown) {
+    ASSERT_TRUE(p.WaitMain()) << "the main window shows with its list loaded";
+  }
 }
 
 void Scenario::TearDown() {
@@ -36,11 +38,11 @@ void ExpectMessage(Program& p, const std::wstring& caption, const std::wstring& 
     DumpWindows(p.pi.dwProcessId);
     return;
   }
-  EXPECT_EQ(encoding::Utf8(Text(box)), encoding::Utf8(caption)) << what + ": caption";
-  EXPECT_EQ(encoding::Utf8(Text(GetDlgItem(box, 0xFFFF))), encoding::Utf8(text)) << what + ": text";
+  EXPECT_EQ(Utf8(Text(box)), Utf8(caption)) << what + ": caption";
+  EXPECT_EQ(Utf8(Text(GetDlgItem(box, 0xFFFF))), Utf8(text)) << what + ": text";
   std::wstring kind;
   WaitFor([&] { return (kind = IconKind(box)) != L"none"; }, 3000);
-  EXPECT_EQ(encoding::Utf8(kind), encoding::Utf8(icon)) << what + ": icon";
+  EXPECT_EQ(Utf8(kind), Utf8(icon)) << what + ": icon";
   Foreground(box);
   Keys({VK_RETURN});
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }))
@@ -51,7 +53,7 @@ void ExpectLaunch(Program& p, std::size_t n, const std::wstring& installer,
                   const std::string& how) {
   WaitFor([&] { return p.Launches().size() >= n; });
   const auto l = p.Launches();
-  EXPECT_EQ(encoding::Utf8(l.size() >= n ? l[n - 1] : L"(none)"), encoding::Utf8(p.dir + installer))
+  EXPECT_EQ(Utf8(l.size() >= n ? l[n - 1] : L"(none)"), Utf8(p.dir + installer))
       << how + " launches";
 }
 

@@ -15,6 +15,9 @@
 
 namespace e2e {
 
+using encoding::Utf8;
+using encoding::Wide;
+
 class Scenario : public testing::Test {
  public:
   // The programs the scenarios run, from the command line.
