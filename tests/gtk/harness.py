@@ -448,7 +448,7 @@ def check_copy(memo, text, *select, deadline=DEADLINE):
     cross a line the memo wrapped."""
     nothing = "nothing copied yet"
     subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=nothing.encode(), check=True)
-    wait_for("the clipboard to hold the driver's text", lambda: clipboard_text() == nothing)
+    wait_for("the clipboard to hold the harness's text", lambda: clipboard_text() == nothing)
     accessible = memo.queryText()
     key("ctrl+Home")
     wait_for("the caret at the start", lambda: accessible.caretOffset == 0, deadline)
@@ -556,7 +556,7 @@ class Case(unittest.TestCase):
         except Exception:
             for p in self.world.processes:
                 print(p.args[0], "ended with", p.poll())
-            shot = f"/tmp/autorun-e2e-{case.__name__}.png"
+            shot = f"/tmp/autorun-e2e-{case.__name__.removeprefix('case_')}.png"
             subprocess.run(["import", "-window", "root", shot])
             print(f"screen at the failure: {shot}")
             raise
