@@ -30,140 +30,139 @@
 
 namespace {
 
-constexpr int kRegistros = 120'000;
-const std::string kUltimo = "\xDAltimo programa";  // "Último programa" in Windows-1252
+constexpr int kRecords = 120'000;
+const std::string kLast = "\xDAltimo programa";  // "Último programa" in Windows-1252
 
-std::filesystem::path carpeta, carpetaInstalada;
-std::int64_t tamano = 0;
+std::filesystem::path folder, installedFolder;
+std::int64_t catalogueSize = 0;
 
-std::string CarpetaScan() {
-  return carpeta.native() + '/';
+std::string ScanFolder() {
+  return folder.native() + '/';
 }
 
-// The catalogue in `destino`, with each record's installer named by `instalador`.
-void EscribirCatalogo(const std::filesystem::path& destino,
-                      const std::function<std::string(int)>& instalador) {
-  std::filesystem::create_directories(destino);
-  std::ofstream f(destino / "info.txt", std::ios::binary);
-  std::mt19937 azar(2004);
-  std::string texto;
+// The catalogue in `dest`, with each record's installer named by `installer`.
+void WriteCatalogue(const std::filesystem::path& dest,
+                    const std::function<std::string(int)>& installer) {
+  std::filesystem::create_directories(dest);
+  std::ofstream f(dest / "info.txt", std::ios::binary);
+  std::mt19937 rng(2004);
+  std::string text;
   for (int i = 0; i < 400'000; ++i)
-    texto += "abcdefghijklmnopqrstuvwxyz \xE1\xE9\xED\xF3\xFA\xF1"[azar() % 33];
+    text += "abcdefghijklmnopqrstuvwxyz \xE1\xE9\xED\xF3\xFA\xF1"[rng() % 33];
   f << "Cat\xE1logo de prueba\r\n";
-  for (int i = 0; i < kRegistros; ++i) {
-    const bool ultimo = i == kRegistros - 1;
-    const std::size_t largo = i % 2000 == 1000 ? 300'000 : 200 + azar() % 400;
-    f << (ultimo ? kUltimo : "Programa " + std::to_string(i)) << "\r\n" << instalador(i) << "\r\n";
-    f.write(texto.data() + azar() % 100'000, static_cast<std::streamsize>(largo));
-    f << "\r\n" << (ultimo ? "FIN" : "----------") << "\r\n";
+  for (int i = 0; i < kRecords; ++i) {
+    const bool last = i == kRecords - 1;
+    const std::size_t length = i % 2000 == 1000 ? 300'000 : 200 + rng() % 400;
+    f << (last ? kLast : "Programa " + std::to_string(i)) << "\r\n" << installer(i) << "\r\n";
+    f.write(text.data() + rng() % 100'000, static_cast<std::streamsize>(length));
+    f << "\r\n" << (last ? "FIN" : "----------") << "\r\n";
   }
 }
 
-void GenerarCatalogo() {
-  carpeta =
-      std::filesystem::temp_directory_path() / ("autorun-bench-" + std::to_string(::getpid()));
-  EscribirCatalogo(carpeta, [](int i) { return "Programa" + std::to_string(i) + "\\setup.exe"; });
-  tamano = static_cast<std::int64_t>(std::filesystem::file_size(carpeta / "info.txt"));
+void MakeCatalogues() {
+  folder = std::filesystem::temp_directory_path() / ("autorun-bench-" + std::to_string(::getpid()));
+  WriteCatalogue(folder, [](int i) { return "Programa" + std::to_string(i) + "\\setup.exe"; });
+  catalogueSize = static_cast<std::int64_t>(std::filesystem::file_size(folder / "info.txt"));
   // The same records with one installer that is on the disc.
-  carpetaInstalada = carpeta / "instalada";
-  EscribirCatalogo(carpetaInstalada, [](int) { return "setup.exe"; });
-  std::ofstream(carpetaInstalada / "setup.exe", std::ios::binary) << "MZ";
+  installedFolder = folder / "installed";
+  WriteCatalogue(installedFolder, [](int) { return "setup.exe"; });
+  std::ofstream(installedFolder / "setup.exe", std::ios::binary) << "MZ";
 }
 
-void Suelo(benchmark::State& state) {
-  const std::string ruta = (carpeta / "info.txt").native();
-  std::string bloque(64 * 1024, '\0');
+void Floor(benchmark::State& state) {
+  const std::string path = (folder / "info.txt").native();
+  std::string block(64 * 1024, '\0');
   for (auto _ : state) {
-    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
-    std::int64_t lineas = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::int64_t lines = 0;
     ssize_t n;
-    while ((n = ::read(fd, bloque.data(), bloque.size())) > 0) {
-      const char* p = bloque.data();
-      const char* fin = p + n;
-      while ((p = static_cast<const char*>(std::memchr(p, '\n', fin - p))) != nullptr) {
-        ++lineas;
+    while ((n = ::read(fd, block.data(), block.size())) > 0) {
+      const char* p = block.data();
+      const char* end = p + n;
+      while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr) {
+        ++lines;
         ++p;
       }
     }
     ::close(fd);
-    benchmark::DoNotOptimize(lineas);
+    benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(state.iterations() * tamano);
+  state.SetBytesProcessed(state.iterations() * catalogueSize);
 }
 
 void LeerLista(benchmark::State& state) {
-  const std::string c = CarpetaScan();
-  std::size_t nombres = 0;
-  const UnidadCatalogo::TReceptorLista receptor{.Titulo = [](const std::string&) {},
-                                                .Nombre = [&](const std::string&) { ++nombres; }};
+  const std::string c = ScanFolder();
+  std::size_t names = 0;
+  const UnidadCatalogo::TReceptorLista receiver{.Titulo = [](const std::string&) {},
+                                                .Nombre = [&](const std::string&) { ++names; }};
   for (auto _ : state) {
-    nombres = 0;
-    if (UnidadCatalogo::LeerLista(c, receptor).valor != UnidadCatalogo::TResultadoLista::Cargado ||
-        nombres != kRegistros) {
+    names = 0;
+    if (UnidadCatalogo::LeerLista(c, receiver).valor != UnidadCatalogo::TResultadoLista::Cargado ||
+        names != kRecords) {
       state.SkipWithError("the list scan did not hand over every name");
     }
   }
-  state.SetBytesProcessed(state.iterations() * tamano);
+  state.SetBytesProcessed(state.iterations() * catalogueSize);
 }
 
 void BuscarInstalador(benchmark::State& state) {
-  const std::string c = CarpetaScan();
+  const std::string c = ScanFolder();
   for (auto _ : state) {
-    if (!UnidadCatalogo::BuscarInstalador(c, kUltimo).valor) state.SkipWithError("not found");
+    if (!UnidadCatalogo::BuscarInstalador(c, kLast).valor) state.SkipWithError("not found");
   }
-  state.SetBytesProcessed(state.iterations() * tamano);
+  state.SetBytesProcessed(state.iterations() * catalogueSize);
 }
 
 void BuscarInformacion(benchmark::State& state) {
-  const std::string c = CarpetaScan();
+  const std::string c = ScanFolder();
   for (auto _ : state) {
-    if (!UnidadCatalogo::BuscarInformacion(c, kUltimo).valor) state.SkipWithError("not found");
+    if (!UnidadCatalogo::BuscarInformacion(c, kLast).valor) state.SkipWithError("not found");
   }
-  state.SetBytesProcessed(state.iterations() * tamano);
+  state.SetBytesProcessed(state.iterations() * catalogueSize);
 }
 
-// The check of every line against the folder `carpeta` (where no installer is: one finding per
-// record) or `carpetaInstalada` (no finding).
-void Comprobar(benchmark::State& state, const std::filesystem::path* disco) {
+// The check of every line against `folder` (where no installer is: one finding per
+// record) or `installedFolder` (no finding).
+void Check(benchmark::State& state, const std::filesystem::path* discFolder) {
   std::int64_t findings = 0;
   for (auto _ : state) {
     findings = 0;
-    const disc::CheckResult r = disc::Check(*disco, [&](const disc::Finding&) { ++findings; });
-    if (r.programs != kRegistros) state.SkipWithError("the check did not read every record");
+    const disc::CheckResult r = disc::Check(*discFolder, [&](const disc::Finding&) { ++findings; });
+    if (r.programs != kRecords) state.SkipWithError("the check did not read every record");
   }
   state.counters["findings"] = static_cast<double>(findings);
-  state.SetBytesProcessed(state.iterations() * tamano);
+  state.SetBytesProcessed(state.iterations() * catalogueSize);
 }
 
 // Peak resident memory, in MB, of `autorun-disc check` on a folder, as a process of its own.
-double MemoriaComprobar(const std::filesystem::path& disco) {
+double CheckPeakMemory(const std::filesystem::path& discFolder) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int nulo = ::open("/dev/null", O_WRONLY);
-    ::dup2(nulo, STDOUT_FILENO);
-    ::execl(AUTORUN_DISC, AUTORUN_DISC, "check", disco.c_str(), static_cast<char*>(nullptr));
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execl(AUTORUN_DISC, AUTORUN_DISC, "check", discFolder.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  int estado;
-  struct rusage uso;
-  if (pid < 0 || ::wait4(pid, &estado, 0, &uso) != pid || !WIFEXITED(estado) ||
-      WEXITSTATUS(estado) > 2) {
+  int status;
+  struct rusage usage;
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) > 2) {
     return 0;
   }
-  return uso.ru_maxrss / 1024.0;
+  return usage.ru_maxrss / 1024.0;
 }
 
 // The console report, keeping each benchmark's times (one per repetition) for the ratios.
-class TInforme : public benchmark::ConsoleReporter {
+class Report : public benchmark::ConsoleReporter {
  public:
-  TInforme() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+  Report() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
   // Median real and CPU time of a benchmark over its repetitions (Google Benchmark's own when it
   // reports aggregates only); zero when it did not run.
-  std::pair<double, double> Mediana(const std::string& nombre) const {
-    if (const auto m = medianas_.find(nombre); m != medianas_.end()) return m->second;
-    const auto t = tiempos_.find(nombre);
-    if (t == tiempos_.end()) return {0, 0};
+  std::pair<double, double> Median(const std::string& name) const {
+    if (const auto m = medians_.find(name); m != medians_.end()) return m->second;
+    const auto t = times_.find(name);
+    if (t == times_.end()) return {0, 0};
     auto real = t->second.first, cpu = t->second.second;
     std::sort(real.begin(), real.end());
     std::sort(cpu.begin(), cpu.end());
@@ -175,91 +174,89 @@ class TInforme : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        medianas_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        medians_[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
       }
       if (r.run_type != Run::RT_Iteration) continue;
-      auto& [real, cpu] = tiempos_[r.run_name.function_name];
+      auto& [real, cpu] = times_[r.run_name.function_name];
       real.push_back(r.GetAdjustedRealTime());
       cpu.push_back(r.GetAdjustedCPUTime());
     }
   }
 
  private:
-  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> tiempos_;
-  std::map<std::string, std::pair<double, double>> medianas_;
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> times_;
+  std::map<std::string, std::pair<double, double>> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  GenerarCatalogo();
-  std::printf("catalogue: %d records, %.1f MB in %s\n", kRegistros, tamano / 1e6, carpeta.c_str());
-  const char* const nombres[] = {
-      "Suelo",     "LeerLista",         "BuscarInstalador", "BuscarInformacion",
-      "Comprobar", "ComprobarInstalada"};
-  benchmark::RegisterBenchmark(nombres[0], Suelo)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[1], LeerLista)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[2], BuscarInstalador)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[3], BuscarInformacion)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[4], Comprobar, &carpeta)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark(nombres[5], Comprobar, &carpetaInstalada)
-      ->Unit(benchmark::kMillisecond);
-  TInforme informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
-  const double memoriaGrande = MemoriaComprobar(carpeta);
-  const std::filesystem::path pequeno = carpeta / "pequeno";
-  std::filesystem::create_directories(pequeno);
-  std::ofstream(pequeno / "info.txt", std::ios::binary)
+  MakeCatalogues();
+  std::printf("catalogue: %d records, %.1f MB in %s\n", kRecords, catalogueSize / 1e6,
+              folder.c_str());
+  const char* const names[] = {"Floor", "LeerLista",     "BuscarInstalador", "BuscarInformacion",
+                               "Check", "CheckInstalled"};
+  benchmark::RegisterBenchmark(names[0], Floor)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(names[1], LeerLista)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(names[2], BuscarInstalador)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(names[3], BuscarInformacion)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(names[4], Check, &folder)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(names[5], Check, &installedFolder)->Unit(benchmark::kMillisecond);
+  Report report;
+  benchmark::RunSpecifiedBenchmarks(&report);
+  const double largeMemory = CheckPeakMemory(folder);
+  const std::filesystem::path small = folder / "small";
+  std::filesystem::create_directories(small);
+  std::ofstream(small / "info.txt", std::ios::binary)
       << "T\r\nPrograma\r\nPrograma\\setup.exe\r\nUna descripci\xF3n.\r\nFIN\r\n";
-  const double memoriaPequena = MemoriaComprobar(pequeno);
+  const double smallMemory = CheckPeakMemory(small);
   // The usual layout: each installer in a folder of its own, every folder listed by the check.
-  const std::filesystem::path carpetas = carpeta / "carpetas";
+  const std::filesystem::path folders = folder / "folders";
   {
-    std::filesystem::create_directories(carpetas);
-    std::ofstream f(carpetas / "info.txt", std::ios::binary);
+    std::filesystem::create_directories(folders);
+    std::ofstream f(folders / "info.txt", std::ios::binary);
     f << "T\r\n";
     for (int i = 0; i < 5000; ++i) {
-      const std::string programa = "Programa" + std::to_string(i);
-      std::filesystem::create_directories(carpetas / programa);
-      std::ofstream(carpetas / programa / "setup.exe", std::ios::binary) << "MZ";
-      f << programa << "\r\n"
-        << programa << "\\setup.exe\r\nd\r\n"
+      const std::string program = "Programa" + std::to_string(i);
+      std::filesystem::create_directories(folders / program);
+      std::ofstream(folders / program / "setup.exe", std::ios::binary) << "MZ";
+      f << program << "\r\n"
+        << program << "\\setup.exe\r\nd\r\n"
         << (i < 4999 ? "-" : "FIN") << "\r\n";
     }
   }
-  const double memoriaCarpetas = MemoriaComprobar(carpetas);
-  std::filesystem::remove_all(carpeta);
-  const auto suelo = informe.Mediana(nombres[0]);
-  if (suelo.first <= 0 || suelo.second <= 0) return 0;
+  const double foldersMemory = CheckPeakMemory(folders);
+  std::filesystem::remove_all(folder);
+  const auto floor = report.Median(names[0]);
+  if (floor.first <= 0 || floor.second <= 0) return 0;
   std::printf("\ntime against the floor, median (goal: at most 2.00)   real   CPU\n");
-  for (const char* n : {nombres[1], nombres[2], nombres[3]}) {
-    const auto t = informe.Mediana(n);
+  for (const char* n : {names[1], names[2], names[3]}) {
+    const auto t = report.Median(n);
     if (t.first > 0) {
-      std::printf("  %-51s %5.2f %5.2f\n", n, t.first / suelo.first, t.second / suelo.second);
+      std::printf("  %-51s %5.2f %5.2f\n", n, t.first / floor.first, t.second / floor.second);
     }
   }
-  const auto lista = informe.Mediana(nombres[1]);
-  const auto comprobar = informe.Mediana(nombres[4]);
-  const auto instalada = informe.Mediana(nombres[5]);
-  if (lista.first > 0 && comprobar.first > 0) {
+  const auto list = report.Median(names[1]);
+  const auto check = report.Median(names[4]);
+  const auto installed = report.Median(names[5]);
+  if (list.first > 0 && check.first > 0) {
     std::printf(
         "\ncheck against the list scan, median (a real disc: tens of records) %5.2f %5.2f\n",
-        comprobar.first / lista.first, comprobar.second / lista.second);
+        check.first / list.first, check.second / list.second);
   }
-  if (lista.first > 0 && instalada.first > 0) {
+  if (list.first > 0 && installed.first > 0) {
     std::printf("  the same, every installer on the disc (no findings)               %5.2f %5.2f\n",
-                instalada.first / lista.first, instalada.second / lista.second);
+                installed.first / list.first, installed.second / list.second);
   }
-  if (memoriaGrande > 0 && memoriaPequena > 0) {
+  if (largeMemory > 0 && smallMemory > 0) {
     std::printf(
         "check's peak memory: %.1f MB on this catalogue, %.1f MB on one record "
         "(longest line 0.3 MB)\n",
-        memoriaGrande, memoriaPequena);
+        largeMemory, smallMemory);
   }
-  if (memoriaCarpetas > 0) {
-    std::printf("  and %.1f MB on 5,000 installers, each in a folder of its own\n",
-                memoriaCarpetas);
+  if (foldersMemory > 0) {
+    std::printf("  and %.1f MB on 5,000 installers, each in a folder of its own\n", foldersMemory);
   }
   return 0;
 }
