@@ -1,7 +1,11 @@
 // The window that shows one program's description under a header naming the disc and program.
 #pragma once
 
-#include "Forms.h"
+#include "Button.h"
+#include "Form.h"
+#include "Memo.h"
+#include "Panel.h"
+#include "Splitter.h"
 
 class TFormInformacion : public ui::TForm {
  public:

@@ -1,7 +1,12 @@
 // The main window: the disc's title, the sorted list of its programs, and the actions on them.
 #pragma once
 
-#include "Forms.h"
+#include "Button.h"
+#include "Form.h"
+#include "Label.h"
+#include "ListBox.h"
+#include "Panel.h"
+#include "Splitter.h"
 #include "UnidadCatalogo.h"
 
 class TFrmPrincipal : public ui::TForm {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "Fail.h"
-#include "Forms.h"
+#include "Form.h"
 #include "Text.h"
 
 namespace ui {

@@ -1,10 +1,11 @@
 #include "Controls.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 
+#include "Design.h"
 #include "Fail.h"
-#include "Forms.h"
+#include "Form.h"
 #include "Utf8.h"
 
 namespace ui {
@@ -30,6 +31,24 @@ TControl::~TControl() {
   if (TForm* f = Form(); f != nullptr && f->activeControl_ == this) f->activeControl_ = nullptr;
   if (parent_ != nullptr) std::erase(parent_->controls_, this);
   if (handle_ != nullptr) platform::Destroy(handle_);
+}
+
+void TControl::Apply(const TControlDesign& d, TForm* form) {
+  Align = d.align;
+  Bounds = detail::Scaled(d.bounds);
+  SetCaption(d.caption != nullptr ? d.caption : "");
+  if (d.font != nullptr) {
+    Font = *d.font;
+    ParentFont = false;
+  }
+  Color = d.color;
+  if (d.hint != nullptr) {
+    Hint = d.hint;
+    ShowHint = true;
+  }
+  Cursor = d.cursor;
+  TabOrder = d.tabOrder;
+  if (d.onClick) OnClick = d.onClick.For(form);
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -73,7 +92,7 @@ TControl::Colors TControl::ShownColors() const {
   // bar of colour, takes the selection's.
   const bool fixedText = !IsSystemColor(c.text) && c.text != clDefault;
   const bool fixedBack = !IsSystemColor(c.background) && c.background != clDefault;
-  if (Kind() == ControlKind::Splitter) {
+  if (IsBar()) {
     c.background = clHighlight;
   } else if (fixedText && !fixedBack) {
     c.text = IsLink() ? clHotLight : clWindowText;
@@ -178,155 +197,76 @@ void TControl::OnNativeContextMenu(Point screen) {
   if (TForm* f = Form()) f->ShowPopup(screen);
 }
 
-ControlDesc TPanel::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.bevel = BevelOuter;
-  s.alignment = Alignment;
-  return s;
-}
-
-char TButton::Accelerator() const {
-  const text::MarkedCaption shown = ShownCaption();
-  if (shown.mnemonic < 0) return 0;
-  const auto letter =
-      static_cast<unsigned char>(shown.text[static_cast<std::size_t>(shown.mnemonic)]);
-  return static_cast<char>(std::toupper(letter));
-}
-
-ControlDesc TLabel::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.alignment = Alignment;
-  s.autoSize = AutoSize;
-  s.link = IsLink();
-  if (s.link && Application != nullptr) s.action = Application->LinkActionName;
-  return s;
-}
-
-void TLabel::CreateHandle() {
-  TControl::CreateHandle();
-  AdjustSize();
-}
-
-text::MarkedCaption TLabel::ShownCaption() const {
-  return {cut_ ? shown_ : Caption(), -1};
-}
-
-ControlDesc TListBox::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.border = BorderStyle;
-  return s;
-}
-
-int TListBox::Add(const std::string& item) {
-  int index = Count();
-  if (handle_ != nullptr) {
-    index = platform::ListAdd(handle_, LineFromCatalogue(item));
-    if (index < 0) {
-      // The entry is listed on neither side, so that an index means the same entry on both.
-      if (!addFailed_) ReportCreationFailure();
-      addFailed_ = true;
-      return -1;
+void TWinControl::Realign() {
+  Rect free = ClientRect();
+  auto place = [](TControl* c, Rect r) {
+    r.width = std::max(r.width, 0);
+    r.height = std::max(r.height, 0);
+    c->SetBounds(r);
+  };
+  for (TAlign pass :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+    for (TControl* c : controls_) {
+      if (c->Align != pass) continue;
+      const Rect b = c->Bounds;
+      switch (pass) {
+        case TAlign::alTop:
+          place(c, {free.left, free.top, free.width, b.height});
+          free.top += b.height;
+          free.height -= b.height;
+          break;
+        case TAlign::alBottom:
+          place(c, {free.left, free.top + free.height - b.height, free.width, b.height});
+          free.height -= b.height;
+          break;
+        case TAlign::alLeft:
+          place(c, {free.left, free.top, b.width, free.height});
+          free.left += b.width;
+          free.width -= b.width;
+          break;
+        case TAlign::alRight:
+          place(c, {free.left + free.width - b.width, free.top, b.width, free.height});
+          free.width -= b.width;
+          break;
+        case TAlign::alClient:
+          place(c, free);
+          break;
+        case TAlign::alNone:
+          break;
+      }
     }
   }
-  if (index > Count()) Fail("list index out of range");
-  items_.insert(items_.begin() + index, item);
-  return index;
-}
-
-const std::string& TListBox::Item(int index) const {
-  if (index < 0 || index >= Count()) Fail("list index out of range");
-  return items_[static_cast<std::size_t>(index)];
-}
-
-void TListBox::Clear() {
-  addFailed_ = false;
-  items_.clear();
-  if (handle_ != nullptr) platform::ListClear(handle_);
-}
-
-int TListBox::ItemIndex() const {
-  if (handle_ == nullptr) return -1;
-  const int i = platform::ListGetSelected(handle_);
-  return i >= 0 && i < Count() ? i : -1;
-}
-
-void TListBox::SetItemIndex(int index) {
-  if (handle_ != nullptr && index >= -1 && index < Count())
-    platform::ListSetSelected(handle_, index);
-}
-
-void TListBox::DblClick() {
-  if (OnDblClick) Application->Guard(OnDblClick);
-}
-
-void TListBox::KeyPress(char key) {
-  if (OnKeyPress)
-    Application->Guard([this, key] {
-      char k = key;
-      OnKeyPress(k);
-    });
-}
-
-ControlDesc TMemo::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.border = BorderStyle;
-  s.wordWrap = WordWrap;
-  return s;
-}
-
-ControlDesc TSplitter::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.cursor = TCursor::crHSplit;
-  return s;
-}
-
-TControl* TSplitter::ResizedControl() const {
-  // The control aligned the same way that was placed just before this splitter: the one on its
-  // far side.
-  TWinControl* p = Parent();
-  if (p == nullptr) return nullptr;
-  TControl* found = nullptr;
-  for (TControl* c : p->Controls()) {
-    if (c == this) break;
-    if (c->Align == Align) found = c;
-  }
-  return found;
-}
-
-void TSplitter::OnNativeMouse(MouseAction action, Point screen) {
-  TControl* target = ResizedControl();
-  TWinControl* p = Parent();
-  if (target == nullptr || p == nullptr) return;
-  switch (action) {
-    case MouseAction::Down:
-      dragging_ = true;
-      startX_ = screen.x;
-      startSize_ = target->Bounds.width;
-      return;
-    case MouseAction::Up:
-    case MouseAction::Move: {
-      if (!dragging_) return;
-      if (action == MouseAction::Up) dragging_ = false;
-      const int delta = screen.x - startX_;
-      int size = Align == TAlign::alRight ? startSize_ - delta : startSize_ + delta;
-      // Leave at least MinSize to the control that fills the rest.
-      const int min = detail::Scaled(MinSize);
-      int others = 0;
-      for (TControl* c : p->Controls()) {
-        if (c != target && (c->Align == TAlign::alLeft || c->Align == TAlign::alRight)) {
-          others += c->Bounds.width;
-        }
-      }
-      const int max = std::max(min, p->ClientRect().width - others - min);
-      size = std::clamp(size, min, max);
-      if (size != target->Bounds.width) {
-        target->Bounds.width = size;
-        p->Realign();
-      }
-      return;
-    }
+  // A label that sizes itself takes the room its row leaves, which the parent's width bounds.
+  for (TControl* c : controls_) c->ParentRealigned();
+  for (TControl* c : controls_) {
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->Realign();
   }
 }
+
+namespace detail {
+
+int Scaled(int designPixels) {
+  return static_cast<int>(std::lround(designPixels * platform::DesignScale()));
+}
+
+Rect Scaled(Rect r) {
+  return {Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height)};
+}
+
+namespace {
+int highContrast = -1;  // not asked yet
+}  // namespace
+
+bool HighContrast() {
+  if (highContrast < 0) highContrast = platform::HighContrast() ? 1 : 0;
+  return highContrast != 0;
+}
+
+void SchemeChanged() {
+  highContrast = -1;
+}
+
+}  // namespace detail
 
 std::string LineFromCatalogue(std::string_view bytes) {
   // Each byte makes at least one byte of UTF-8: one byte more than is shown is enough to cut.

@@ -1,4 +1,6 @@
-// The controls of our component layer: ownership, the control tree, properties and events.
+// What every control of our component layer shares: ownership, the control tree, properties,
+// events and the container's layout. Each control has its own header and file beside this one
+// (Panel, Button, Label, ListBox, Memo, Splitter, Form), named as its platform files are.
 //
 // A component is owned by another and destroyed with it; a control also has a parent, the
 // container it is placed in. Properties are plain fields set by a form's design before the native
@@ -90,6 +92,10 @@ class TControl : public TComponent, public EventSink {
   virtual text::MarkedCaption ShownCaption() const { return {caption_, -1}; }
   // Creates the native control (its parent's first) with the current properties.
   virtual void CreateHandle();
+  // After its parent has placed its children, each of them in turn.
+  virtual void ParentRealigned() {}
+  // Keeps Esc and the context menu for itself rather than give them to the form.
+  virtual bool KeepsOwnMenu() const { return false; }
   void SetBounds(Rect r);
   void SetFocus();
 
@@ -121,6 +127,8 @@ class TControl : public TComponent, public EventSink {
   virtual void CaptionChanged() {}
   // A link, to assistive tools and to a high-contrast scheme: a label that does something.
   virtual bool IsLink() const { return false; }
+  // A bar of colour: in a high-contrast scheme it takes the selection's colour.
+  virtual bool IsBar() const { return false; }
   // The native window could not be made: reported once through the general error report, with
   // the system's reason; the control goes on without one.
   void CreationFailed();
@@ -155,132 +163,6 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   std::vector<TControl*> controls_;
-};
-
-class TPanel : public TWinControl {
- public:
-  using TWinControl::TWinControl;
-  ControlKind Kind() const override { return ControlKind::Panel; }
-  void Apply(const TControlDesign& design, TForm* form) override;
-  TBevel BevelOuter = TBevel::bvRaised;
-  TAlignment Alignment = TAlignment::taCenter;
-
- protected:
-  ControlDesc NativeDesc() const override;
-};
-
-class TButton : public TControl {
- public:
-  using TControl::TControl;
-  ControlKind Kind() const override { return ControlKind::Button; }
-  void Apply(const TControlDesign& design, TForm* form) override;
-  bool Cancel = false;
-  // The Alt shortcut: the letter after '&' in the caption, upper-cased, or 0.
-  char Accelerator() const;
-  text::MarkedCaption ShownCaption() const override { return text::ParseCaption(Caption()); }
-  void OnNativeClick() override { Click(); }
-};
-
-class TLabel : public TControl {
- public:
-  using TControl::TControl;
-  ControlKind Kind() const override { return ControlKind::Label; }
-  void Apply(const TControlDesign& design, TForm* form) override;
-  TAlignment Alignment = TAlignment::taLeftJustify;
-  // An auto-sized label takes its text's size at its design place; a right-justified one keeps
-  // its design right edge. It never runs into what stands to its left on its row: where it would,
-  // it moves right as far as its parent has room, and beyond that it shows its text cut with "…"
-  // (Caption() stays whole). Placed again whenever its parent's layout is (Layout.cpp).
-  bool AutoSize = false;
-  void CreateHandle() override;
-  void AdjustSize();
-  // The size the whole caption needs in the label's font; nothing before the native label exists.
-  Size TextSize();
-  text::MarkedCaption ShownCaption() const override;
-  void OnNativeClick() override { Click(); }
-
- protected:
-  ControlDesc NativeDesc() const override;
-  bool IsLink() const override { return static_cast<bool>(OnClick); }
-  void CaptionChanged() override {
-    cut_ = false;
-    AdjustSize();
-  }
-
- private:
-  int designLeft_ = 0, designRight_ = 0;  // the design's place, platform units
-  std::string measuredText_;
-  Size measured_;
-  bool measuredOnce_ = false;
-  // The text shown where the caption is cut, and the room it was cut for.
-  bool cut_ = false;
-  std::string shown_;
-  int shownWidth_ = 0;
-  int cutRoom_ = -1;
-  std::string accessibleName_;  // as the platform was last told
-};
-
-// A list box holds catalogue bytes; it shows them through the platform's conversion and keeps
-// them sorted in the platform's own collation.
-class TListBox : public TControl {
- public:
-  using TControl::TControl;
-  ControlKind Kind() const override { return ControlKind::ListBox; }
-  void Apply(const TControlDesign& design, TForm* form) override;
-  bool BorderStyle = true;
-
-  // Adds an entry in its sorted place and returns its index; -1 when the system cannot add it.
-  // The first such failure until the list is cleared goes to the general error report.
-  int Add(const std::string& item);
-  void Clear();
-  int Count() const { return static_cast<int>(items_.size()); }
-  const std::string& Item(int index) const;
-  int ItemIndex() const;
-  void SetItemIndex(int index);
-
-  std::function<void()> OnDblClick;
-  std::function<void(char&)> OnKeyPress;
-  void DblClick();
-  void KeyPress(char key);
-  void OnNativeDblClick() override { DblClick(); }
-
- protected:
-  ControlDesc NativeDesc() const override;
-
- private:
-  std::vector<std::string> items_;
-  bool addFailed_ = false;  // an entry could not be added since the list was last cleared
-};
-
-class TMemo : public TControl {
- public:
-  using TControl::TControl;
-  ControlKind Kind() const override { return ControlKind::Memo; }
-  void Apply(const TControlDesign& design, TForm* form) override;
-  bool BorderStyle = true;
-  bool WordWrap = true;
-  void SetText(const std::string& text) { SetCaption(text); }
-
- protected:
-  ControlDesc NativeDesc() const override;
-};
-
-// Dragging a splitter resizes the aligned sibling on its far side.
-class TSplitter : public TControl {
- public:
-  using TControl::TControl;
-  ControlKind Kind() const override { return ControlKind::Splitter; }
-  int MinSize = 30;  // design pixels, for the resized control and for what is left beside it
-  void OnNativeMouse(MouseAction action, Point screen) override;
-
- protected:
-  ControlDesc NativeDesc() const override;
-
- private:
-  TControl* ResizedControl() const;
-  bool dragging_ = false;
-  int startX_ = 0;
-  int startSize_ = 0;
 };
 
 // A catalogue line as display text, cut as a window shows it (text::ShownLine); only what is

@@ -52,8 +52,10 @@ TControl* NewControl(ControlKind kind, TComponent* owner) {
       return new TMemo(owner);
     case ControlKind::Splitter:
       return new TSplitter(owner);
+    case ControlKind::Form:
+      break;
   }
-  Fail("unknown control kind");
+  Fail("a design's control of no control kind");
 }
 
 void ApplyControl(TForm* form, TControl* c, const TControlDesign& design) {
@@ -71,54 +73,5 @@ void ApplyControl(TForm* form, TControl* c, const TControlDesign& design) {
 }
 
 }  // namespace detail
-
-void TControl::Apply(const TControlDesign& d, TForm* form) {
-  Align = d.align;
-  Bounds = detail::Scaled(d.bounds);
-  SetCaption(d.caption != nullptr ? d.caption : "");
-  if (d.font != nullptr) {
-    Font = *d.font;
-    ParentFont = false;
-  }
-  Color = d.color;
-  if (d.hint != nullptr) {
-    Hint = d.hint;
-    ShowHint = true;
-  }
-  Cursor = d.cursor;
-  TabOrder = d.tabOrder;
-  if (d.onClick) OnClick = d.onClick.For(form);
-}
-
-void TPanel::Apply(const TControlDesign& d, TForm* form) {
-  TWinControl::Apply(d, form);
-  BevelOuter = d.bevel;
-  Alignment = d.alignment;
-}
-
-void TButton::Apply(const TControlDesign& d, TForm* form) {
-  TControl::Apply(d, form);
-  Cancel = d.cancel;
-}
-
-void TLabel::Apply(const TControlDesign& d, TForm* form) {
-  TControl::Apply(d, form);
-  Alignment = d.alignment;
-  AutoSize = d.autoSize;
-  designLeft_ = detail::Scaled(d.bounds.left);
-  designRight_ = detail::Scaled(d.bounds.left + d.bounds.width);
-}
-
-void TListBox::Apply(const TControlDesign& d, TForm* form) {
-  TControl::Apply(d, form);
-  BorderStyle = d.border;
-  if (d.onDblClick) OnDblClick = d.onDblClick.For(form);
-  if (d.onKeyPress) OnKeyPress = d.onKeyPress.For(form);
-}
-
-void TMemo::Apply(const TControlDesign& d, TForm* form) {
-  TControl::Apply(d, form);
-  BorderStyle = d.border;
-}
 
 }  // namespace ui

@@ -11,7 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "Forms.h"
+#include "Button.h"
+#include "Form.h"
+#include "Label.h"
+#include "ListBox.h"
+#include "Memo.h"
+#include "Panel.h"
+#include "Splitter.h"
 
 namespace ui {
 

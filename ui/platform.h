@@ -1,15 +1,15 @@
 // The one seam between the component layer and a platform.
 //
-// Everything that decides behaviour lives above this header (ui/Application, ui/Forms,
-// ui/Controls, ui/Design, ui/Layout, ui/Text): layout, the focus order and the control a form
-// gives the focus back to when it is active again, which key does what (the context-menu key
-// included), popup menus, modality, the input a disabled form refuses and the form a window stays
-// above, centring on the first show, the Alt letter a caption's "&" marks, the line breaks of a
-// message, the error report, when an action an assistive tool asks for runs, the colours a
-// high-contrast scheme replaces and the control whose caption names another. A platform creates
-// native windows and controls, places them at the rectangles it is given, renders what it is handed
-// (a caption as its text and the index of its Alt letter), and reports raw input through an
-// EventSink: keys, clicks, activation, close requests. When the system cannot create a window it
+// Everything that decides behaviour lives above this header (ui/Application, ui/Controls, a
+// file per control (ui/Form, ui/Panel, ...), ui/Design, ui/Text): layout, the focus order and the
+// control a form gives the focus back to when it is active again, which key does what (the
+// context-menu key included), popup menus, modality, the input a disabled form refuses and the form
+// a window stays above, centring on the first show, the Alt letter a caption's "&" marks, the line
+// breaks of a message, the error report, when an action an assistive tool asks for runs, the
+// colours a high-contrast scheme replaces and the control whose caption names another. A platform
+// creates native windows and controls, places them at the rectangles it is given, renders what it
+// is handed (a caption as its text and the index of its Alt letter), and reports raw input through
+// an EventSink: keys, clicks, activation, close requests. When the system cannot create a window it
 // returns nullptr and LastError() tells why. The build links exactly one implementation: ui/win32
 // (Win32) and ui/gtk (GTK 3), with the same files, one per control, or ui/headless (in memory, for
 // tests: the platform in Headless.cpp, which does no more than a system would, and the tests' side
@@ -71,7 +71,7 @@ inline bool IsSystemColor(TColor c) {
 enum class TCursor { crDefault, crHandPoint, crHSplit };
 enum class TBevel { bvNone, bvRaised };
 enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
-enum class ControlKind { Panel, ListBox, Button, Label, Memo, Splitter };
+enum class ControlKind { Form, Panel, ListBox, Button, Label, Memo, Splitter };
 
 struct FontDesc {
   std::string name = "MS Sans Serif";

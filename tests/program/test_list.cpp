@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Controls.h"
+#include "ListBox.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "Forms.h"
+#include "Form.h"
 #include "Inspect.h"
 #include "Script.h"
 #include "Text.h"

@@ -2,6 +2,7 @@
 // creation into its parent, placement, focus and destruction.
 #include <algorithm>
 
+#include "Fail.h"
 #include "Native.h"
 
 namespace ui::gtk {
@@ -109,9 +110,9 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, Even
   ControlDesc desc = design;
   desc.caption = ValidUtf8(design.caption);
   desc.hint = ValidUtf8(design.hint);
-  if (!form || !form->isForm) g_error("CreateControl: %s has no form", desc.name.c_str());
+  if (!form || !form->IsForm()) Fail("CreateControl: " + desc.name + " has no form");
   if (parent && !parent->client)
-    g_error("CreateControl: %s's parent holds no controls", desc.name.c_str());
+    Fail("CreateControl: " + desc.name + "'s parent holds no controls");
   NativeControl* c = nullptr;
   switch (desc.kind) {
     case ControlKind::Panel:
@@ -132,6 +133,8 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, Even
     case ControlKind::Splitter:
       c = CreateSplitter(desc);
       break;
+    case ControlKind::Form:
+      Fail("CreateControl: " + desc.name + " is a form");
   }
   c->sink = sink;
   c->form = FormOf(form);
@@ -148,7 +151,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, Even
 
 void Destroy(Handle h) {
   if (!h || !IsLive(h)) return;
-  if (h->isForm) {
+  if (h->IsForm()) {
     NativeForm* form = FormOf(h);
     DestroyForm(form);
     for (NativeControl* c : form->controls) Retire(c);
@@ -175,7 +178,7 @@ void Destroy(Handle h) {
 
 void SetBounds(Handle h, Rect r) {
   const int w = std::max(0, r.width), hgt = std::max(0, r.height);
-  if (h->isForm) {
+  if (h->IsForm()) {
     gtk_window_resize(GTK_WINDOW(h->outer), std::max(1, w), std::max(1, hgt));
     return;
   }
@@ -190,7 +193,7 @@ void SetFocus(Handle control) {
 }
 
 void SetColors(Handle h, TColor background, TColor text) {
-  if (h->isForm) return;
+  if (h->IsForm()) return;
   h->color = background;
   h->font.color = text;
   switch (h->kind) {
@@ -210,6 +213,7 @@ void SetColors(Handle h, TColor background, TColor text) {
       StyleMemo(h);
       break;
     case ControlKind::Splitter:
+    case ControlKind::Form:
       break;
   }
   gtk_widget_queue_draw(h->outer);

@@ -87,7 +87,7 @@ void OnActiveChanged(GtkWindow* window, GParamSpec*, NativeControl* form) {
   }
   GtkWidget* focus = gtk_window_get_focus(window);
   NativeControl* control = focus ? ControlOf(focus) : nullptr;
-  form->sink->OnNativeDeactivate(control && !control->isForm ? control : nullptr);
+  form->sink->OnNativeDeactivate(control && !control->IsForm() ? control : nullptr);
 }
 
 // A title bar with the close box only: what the window manager offers follows the Motif hints,
@@ -164,7 +164,7 @@ using namespace ui::gtk;
 
 Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto* f = new NativeForm;
-  f->isForm = true;
+  f->kind = ControlKind::Form;
   f->form = f;
   f->name = desc.name;
   f->sink = sink;
@@ -239,7 +239,7 @@ Point KeyboardMenuPoint(Handle control) {
   GtkWidget* window = control->form->outer;
   int x = 0, y = 0;
   if (GdkWindow* w = gtk_widget_get_window(window)) gdk_window_get_origin(w, &x, &y);
-  if (!control->isForm && control->inner) {
+  if (!control->IsForm() && control->inner) {
     GtkAllocation a;
     gtk_widget_get_allocation(control->inner, &a);
     int wx = 0, wy = 0;

@@ -29,8 +29,8 @@ struct ui::NativeControl {
   // Frees what a kind holds besides its widgets, once the control has been retired.
   virtual ~NativeControl() = default;
 
-  bool isForm = false;
   ControlKind kind = ControlKind::Panel;
+  bool IsForm() const { return kind == ControlKind::Form; }
   std::string name;
   EventSink* sink = nullptr;
   gtk::NativeForm* form = nullptr;  // the form this control lies on; itself for a form

@@ -77,7 +77,7 @@ using namespace ui::gtk;
 
 void SetText(Handle h, const std::string& utf8, int mnemonic) {
   const std::string text = ValidUtf8(utf8);
-  if (h->isForm) {
+  if (h->IsForm()) {
     gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());
     return;
   }
@@ -96,6 +96,7 @@ void SetText(Handle h, const std::string& utf8, int mnemonic) {
       break;
     case ControlKind::ListBox:
     case ControlKind::Splitter:
+    case ControlKind::Form:
       break;
   }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "Fail.h"
 #include "State.h"
 #include "Utf8.h"
 
@@ -21,7 +22,7 @@ State& S() {
   return state;
 }
 
-[[noreturn]] void Fail(const std::string& why) {
+[[noreturn]] void Abort(const std::string& why) {
   std::fprintf(stderr, "headless platform: %s\n", why.c_str());
   std::abort();
 }
@@ -36,7 +37,7 @@ NativeControl* FindOrNull(const std::string& name) {
 
 NativeControl* Find(const std::string& name) {
   NativeControl* c = FindOrNull(name);
-  if (c == nullptr) Fail("no window or control named " + name);
+  if (c == nullptr) Abort("no window or control named " + name);
   return c;
 }
 
@@ -48,7 +49,7 @@ bool TakesInput(const NativeControl* c) {
 NativeControl* ActiveForm() {
   auto& cs = S().controls;
   for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-    if ((*it)->isForm && (*it)->visible && (*it)->enabled) return it->get();
+    if ((*it)->IsForm() && (*it)->visible && (*it)->enabled) return it->get();
   }
   return nullptr;
 }
@@ -73,8 +74,8 @@ void UpdateActive() {
 
 namespace {
 
+using headless::Abort;
 using headless::ActiveForm;
-using headless::Fail;
 using headless::S;
 using headless::UpdateActive;
 
@@ -116,7 +117,7 @@ bool CreationFails(const std::string& name) {
 Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   if (CreationFails(desc.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
-  c->isForm = true;
+  c->kind = ControlKind::Form;
   c->name = desc.name;
   if (desc.owner != nullptr) c->owner = desc.owner->name;
   c->form = c.get();
@@ -129,7 +130,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
 }
 
 Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
-  if (form == nullptr || !form->isForm) Fail("control " + desc.name + " without a form");
+  if (form == nullptr || !form->IsForm()) ui::Fail("CreateControl: " + desc.name + " has no form");
   if (CreationFails(desc.name)) return nullptr;
   auto c = std::make_unique<NativeControl>();
   c->name = desc.name;
@@ -251,7 +252,7 @@ int TrackPopupMenu(Handle, const std::vector<MenuItemDesc>& items, Point) {
   next();
   S().inPopup = false;
   if (S().popupChoice == -2)
-    Fail("the action after a right click must choose from the menu or dismiss it");
+    Abort("the action after a right click must choose from the menu or dismiss it");
   return S().popupChoice;
 }
 
@@ -266,10 +267,10 @@ void RunLoop(const std::function<bool()>& keepRunning) {
     if (S().script.empty()) {
       NativeControl* top = nullptr;
       for (auto it = S().controls.rbegin(); it != S().controls.rend() && top == nullptr; ++it) {
-        if ((*it)->isForm && (*it)->visible) top = it->get();
+        if ((*it)->IsForm() && (*it)->visible) top = it->get();
       }
       if (top == nullptr) return;
-      if (++S().closedAtEnd > 100) Fail("the program does not close when asked");
+      if (++S().closedAtEnd > 100) Abort("the program does not close when asked");
       top->sink->OnNativeClose();
       continue;
     }

@@ -59,7 +59,7 @@ namespace {
 // selection.
 void ClickEntry(NativeControl* list, int index) {
   if (index < 0 || index >= static_cast<int>(list->items.size()))
-    Fail(list->name + " has no entry " + std::to_string(index) + " to click");
+    Abort(list->name + " has no entry " + std::to_string(index) + " to click");
   Focus(list);
   list->selected = index;
 }
@@ -99,7 +99,7 @@ Action Key(int key, bool alt, bool shift) {
         if (key == vk::Return) target->text += "\r\n";
         break;
       case ControlKind::Button:
-        if (key == vk::Space && !target->isForm) target->sink->OnNativeClick();
+        if (key == vk::Space) target->sink->OnNativeClick();
         break;
       default:
         break;
@@ -115,19 +115,19 @@ Action RightClick(const std::string& control) {
 
 Action ChooseMenuItem(const std::string& caption) {
   return [caption] {
-    if (!S().inPopup) Fail("no popup menu is open to choose " + caption + " from");
+    if (!S().inPopup) Abort("no popup menu is open to choose " + caption + " from");
     const auto& m = S().lastMenu;
     auto it = std::find_if(m.begin(), m.end(), [&](const MenuItemDesc& i) {
       return !i.separator && i.caption == caption;
     });
-    if (it == m.end()) Fail("the popup menu has no item " + caption);
+    if (it == m.end()) Abort("the popup menu has no item " + caption);
     S().popupChoice = static_cast<int>(it - m.begin());
   };
 }
 
 Action DismissMenu() {
   return [] {
-    if (!S().inPopup) Fail("no popup menu is open to dismiss");
+    if (!S().inPopup) Abort("no popup menu is open to dismiss");
     S().popupChoice = -1;
   };
 }
@@ -166,7 +166,7 @@ Action SchemeChange(bool highContrast) {
     S().highContrast = highContrast;
     std::vector<NativeControl*> forms;
     for (const auto& c : S().controls)
-      if (c->isForm && c->sink != nullptr) forms.push_back(c.get());
+      if (c->IsForm() && c->sink != nullptr) forms.push_back(c.get());
     for (NativeControl* f : forms) f->sink->OnNativeSchemeChange();
   };
 }

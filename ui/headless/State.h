@@ -12,13 +12,13 @@
 #include "platform.h"
 
 struct ui::NativeControl {
-  bool isForm = false;
   std::string name;
   NativeControl* form = nullptr;  // itself, for a form
   NativeControl* parent = nullptr;
   std::string owner;  // forms: the name of the form it stays above
   EventSink* sink = nullptr;
   ControlKind kind = ControlKind::Panel;
+  bool IsForm() const { return kind == ControlKind::Form; }
   std::string text;
   int mnemonic = -1;
   Rect bounds;
@@ -62,7 +62,8 @@ struct State {
 };
 
 State& S();
-[[noreturn]] void Fail(const std::string& why);
+// A test asked for what cannot be (a control that is not there): ends it with why.
+[[noreturn]] void Abort(const std::string& why);
 // The newest window or control with that design name.
 NativeControl* FindOrNull(const std::string& name);
 NativeControl* Find(const std::string& name);

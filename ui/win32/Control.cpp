@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "Fail.h"
 #include "Native.h"
 
 namespace ui::win32 {
@@ -40,8 +41,10 @@ NativeControl* CreateKind(HWND parent, const ControlDesc& desc) {
       return CreateListBox(parent, desc);
     case ControlKind::Memo:
       return CreateMemo(parent, desc);
+    case ControlKind::Form:
+      break;
   }
-  return nullptr;
+  Fail("CreateControl: " + desc.name + " is a form");
 }
 
 }  // namespace
@@ -140,6 +143,7 @@ namespace ui::platform {
 using namespace ui::win32;
 
 Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
+  if (form == nullptr || !form->IsForm()) Fail("CreateControl: " + desc.name + " has no form");
   if (parent == nullptr) parent = form;
   if (!HasWindow(form) || !HasWindow(parent)) return nullptr;
   NativeControl* c = CreateKind(parent->hwnd, desc);
@@ -170,7 +174,7 @@ void Destroy(Handle h) {
   if (h == nullptr) return;
   NativeForm* form = h->form;
   h->sink = nullptr;
-  if (h->isForm) {
+  if (h->IsForm()) {
     for (NativeControl* c : form->controls) c->sink = nullptr;
     // The controls' windows and the form's tool tips go with the form's window.
     if (h->hwnd != nullptr) DestroyWindow(h->hwnd);
@@ -214,7 +218,7 @@ void SetFocus(Handle control) {
 }
 
 void SetColors(Handle h, TColor background, TColor text) {
-  if (h == nullptr || h->isForm) return;
+  if (h == nullptr || h->IsForm()) return;
   h->textColor = text;
   h->ownBack = background != clDefault;
   h->backColor = background;

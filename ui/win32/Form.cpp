@@ -133,7 +133,7 @@ POINT CentredOnScreen(int width, int height) {
 
 Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   auto* f = new NativeForm;
-  f->isForm = true;
+  f->kind = ControlKind::Form;
   f->form = f;
   f->sink = sink;
   f->font = win32::Font(desc.font);

@@ -19,7 +19,7 @@ NativeListBox* ListOf(Handle h) {
 }  // namespace
 
 void EndDeferredRedraw(NativeControl* c) {
-  if (c->isForm || c->kind != ControlKind::ListBox || !ListOf(c)->redrawDeferred) return;
+  if (c->kind != ControlKind::ListBox || !ListOf(c)->redrawDeferred) return;
   ListOf(c)->redrawDeferred = false;
   SendMessageW(c->hwnd, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(c->hwnd, nullptr, TRUE);

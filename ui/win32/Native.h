@@ -30,8 +30,8 @@ struct ui::NativeControl {
   virtual void OnCommand(WORD) {}
 
   HWND hwnd = nullptr;
-  bool isForm = false;
   ui::ControlKind kind = ui::ControlKind::Panel;
+  bool IsForm() const { return kind == ControlKind::Form; }
   ui::EventSink* sink = nullptr;
   ui::win32::NativeForm* form = nullptr;  // the form itself for a form
   ui::NativeControl* parent = nullptr;    // the form or a panel; nullptr for a form

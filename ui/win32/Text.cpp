@@ -77,11 +77,11 @@ using namespace ui::win32;
 
 void SetText(Handle h, const std::string& text, int mnemonic) {
   if (h->hwnd == nullptr) return;
-  if (!h->isForm && h->kind == ControlKind::Memo) {
+  if (h->kind == ControlKind::Memo) {
     SetMemoText(h, Wide(text));
     return;
   }
-  const bool button = !h->isForm && h->kind == ControlKind::Button;
+  const bool button = h->kind == ControlKind::Button;
   SetWindowTextW(h->hwnd, (button ? WithAmpersand(text, mnemonic) : Wide(text)).c_str());
 }
 

@@ -1,34 +1,11 @@
-#include "Forms.h"
+#include "Form.h"
 
 #include <algorithm>
-#include <cctype>
-#include <new>
+
+#include "Button.h"
+#include "ListBox.h"
 
 namespace ui {
-
-void TMenuItem::Click() {
-  if (OnClick) Application->Guard(OnClick);
-}
-
-void TPopupMenu::Popup(TForm* form, Point screen) {
-  std::vector<MenuItemDesc> descs;
-  descs.reserve(Items.size());
-  for (const TMenuItem* item : Items) {
-    MenuItemDesc d;
-    d.name = item->Name;
-    d.separator = item->Caption == "-";
-    if (!d.separator) {
-      text::MarkedCaption shown = text::ParseCaption(item->Caption);
-      d.caption = std::move(shown.text);
-      d.mnemonic = shown.mnemonic;
-    }
-    descs.push_back(std::move(d));
-  }
-  const int chosen = platform::TrackPopupMenu(form->NativeHandle(), descs, screen);
-  if (chosen < 0 || chosen >= static_cast<int>(Items.size())) return;
-  TMenuItem* item = Items[static_cast<std::size_t>(chosen)];
-  if (!descs[static_cast<std::size_t>(chosen)].separator) item->Click();
-}
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   ParentFont = false;
@@ -215,8 +192,8 @@ bool TForm::RouteKey(TControl* from, const KeyEvent& e) {
       return true;
     }
     case vk::Escape: {
-      // A memo keeps Esc for itself.
-      if (from != nullptr && from->Kind() == ControlKind::Memo) return false;
+      // A control that keeps Esc for itself (a memo) is given it.
+      if (from != nullptr && from->KeepsOwnMenu()) return false;
       for (TComponent* c : Components()) {
         auto* b = dynamic_cast<TButton*>(c);
         if (b != nullptr && b->Cancel) {
@@ -232,7 +209,7 @@ bool TForm::RouteKey(TControl* from, const KeyEvent& e) {
       // own menu, as it does for the right button.
       if (e.key == vk::F10 && !e.shift) return false;
       TControl* at = from != nullptr ? from : this;
-      if (at->Kind() == ControlKind::Memo) return false;
+      if (at->KeepsOwnMenu()) return false;
       if (at->NativeHandle() != nullptr) ShowPopup(platform::KeyboardMenuPoint(at->NativeHandle()));
       return true;
     }

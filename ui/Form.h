@@ -1,9 +1,7 @@
-// Forms and popup menus.
-//
-// A form is built from its design (Design.h) and then routes raw input: Tab through the tab order,
-// Esc to the cancel button, Enter in a list or on a button, Alt+letter to the button whose caption
-// marks that letter, right click to the popup menu. Every handler runs inside the application's
-// general error report.
+// Forms: the windows a program is made of, built from their design (Design.h). A form routes raw
+// input: Tab through the tab order, Esc to the cancel button, Enter in a list or on a button,
+// Alt+letter to the button whose caption marks that letter, right click to the popup menu. Every
+// handler runs inside the application's general error report.
 #pragma once
 
 #include <functional>
@@ -13,24 +11,9 @@
 #include "Application.h"
 #include "Controls.h"
 #include "Fail.h"
+#include "Menu.h"
 
 namespace ui {
-
-class TMenuItem : public TComponent {
- public:
-  using TComponent::TComponent;
-  std::string Caption;  // "-" is a separator line; "&" marks the letter that chooses it
-  std::function<void()> OnClick;
-  void Click();
-};
-
-class TPopupMenu : public TComponent {
- public:
-  using TComponent::TComponent;
-  std::vector<TMenuItem*> Items;
-  // Shows the menu at a screen point and runs the chosen item.
-  void Popup(TForm* form, Point screen);
-};
 
 enum class TPosition { poDesigned, poScreenCenter };
 enum class TModalResult { mrNone, mrCancel };
@@ -39,7 +22,7 @@ class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
-  ControlKind Kind() const override { return ControlKind::Panel; }
+  ControlKind Kind() const override { return ControlKind::Form; }
 
   TPosition Position = TPosition::poDesigned;
   BorderIcons Icons = BorderIcons::All;

@@ -1,60 +1,38 @@
-// Alignment layout, the place of labels that size themselves, the scaling of design pixels and
-// the scheme of colours they are shown in.
+#include "Label.h"
+
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "Forms.h"
+#include "Application.h"
+#include "Design.h"
 
 namespace ui {
 
-void TWinControl::Realign() {
-  Rect free = ClientRect();
-  auto place = [](TControl* c, Rect r) {
-    r.width = std::max(r.width, 0);
-    r.height = std::max(r.height, 0);
-    c->SetBounds(r);
-  };
-  for (TAlign pass :
-       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
-    for (TControl* c : controls_) {
-      if (c->Align != pass) continue;
-      const Rect b = c->Bounds;
-      switch (pass) {
-        case TAlign::alTop:
-          place(c, {free.left, free.top, free.width, b.height});
-          free.top += b.height;
-          free.height -= b.height;
-          break;
-        case TAlign::alBottom:
-          place(c, {free.left, free.top + free.height - b.height, free.width, b.height});
-          free.height -= b.height;
-          break;
-        case TAlign::alLeft:
-          place(c, {free.left, free.top, b.width, free.height});
-          free.left += b.width;
-          free.width -= b.width;
-          break;
-        case TAlign::alRight:
-          place(c, {free.left + free.width - b.width, free.top, b.width, free.height});
-          free.width -= b.width;
-          break;
-        case TAlign::alClient:
-          place(c, free);
-          break;
-        case TAlign::alNone:
-          break;
-      }
-    }
-  }
-  // A label that sizes itself takes the room its row leaves, which the parent's width bounds.
-  for (TControl* c : controls_) {
-    if (auto* l = dynamic_cast<TLabel*>(c)) l->AdjustSize();
-  }
-  for (TControl* c : controls_) {
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->Realign();
-  }
+void TLabel::Apply(const TControlDesign& d, TForm* form) {
+  TControl::Apply(d, form);
+  Alignment = d.alignment;
+  AutoSize = d.autoSize;
+  designLeft_ = detail::Scaled(d.bounds.left);
+  designRight_ = detail::Scaled(d.bounds.left + d.bounds.width);
+}
+
+ControlDesc TLabel::NativeDesc() const {
+  ControlDesc s = TControl::NativeDesc();
+  s.alignment = Alignment;
+  s.autoSize = AutoSize;
+  s.link = IsLink();
+  if (s.link && Application != nullptr) s.action = Application->LinkActionName;
+  return s;
+}
+
+void TLabel::CreateHandle() {
+  TControl::CreateHandle();
+  AdjustSize();
+}
+
+text::MarkedCaption TLabel::ShownCaption() const {
+  return {cut_ ? shown_ : Caption(), -1};
 }
 
 namespace {
@@ -148,28 +126,4 @@ void TLabel::AdjustSize() {
   }
 }
 
-namespace detail {
-
-int Scaled(int designPixels) {
-  return static_cast<int>(std::lround(designPixels * platform::DesignScale()));
-}
-
-Rect Scaled(Rect r) {
-  return {Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height)};
-}
-
-namespace {
-int highContrast = -1;  // not asked yet
-}  // namespace
-
-bool HighContrast() {
-  if (highContrast < 0) highContrast = platform::HighContrast() ? 1 : 0;
-  return highContrast != 0;
-}
-
-void SchemeChanged() {
-  highContrast = -1;
-}
-
-}  // namespace detail
 }  // namespace ui

@@ -1,0 +1,43 @@
+// List boxes: the list a person chooses one entry of. An entry is catalogue bytes, shown through
+// the platform's conversion and kept sorted in the platform's own collation.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+
+namespace ui {
+
+class TListBox : public TControl {
+ public:
+  using TControl::TControl;
+  ControlKind Kind() const override { return ControlKind::ListBox; }
+  void Apply(const TControlDesign& design, TForm* form) override;
+  bool BorderStyle = true;
+
+  // Adds an entry in its sorted place and returns its index; -1 when the system cannot add it.
+  // The first such failure until the list is cleared goes to the general error report.
+  int Add(const std::string& item);
+  void Clear();
+  int Count() const { return static_cast<int>(items_.size()); }
+  const std::string& Item(int index) const;
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  std::function<void()> OnDblClick;
+  std::function<void(char&)> OnKeyPress;
+  void DblClick();
+  void KeyPress(char key);
+  void OnNativeDblClick() override { DblClick(); }
+
+ protected:
+  ControlDesc NativeDesc() const override;
+
+ private:
+  std::vector<std::string> items_;
+  bool addFailed_ = false;  // an entry could not be added since the list was last cleared
+};
+
+}  // namespace ui
