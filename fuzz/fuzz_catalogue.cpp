@@ -55,7 +55,7 @@ class MemoryFile final : public TArchivo {
   std::size_t pos_ = 0;
 };
 
-std::unique_ptr<TArchivo> OpenInMemory(const TRuta&, int&) {
+std::unique_ptr<TArchivo> OpenInMemory(const NativeString&, int&) {
   return std::make_unique<MemoryFile>();
 }
 
@@ -187,7 +187,7 @@ SearchResult ModelSearch(const Model& m, std::string_view name) {
   return r;
 }
 
-TRuta folder;
+NativeString folder;
 
 ListResult ReaderList() {
   ListResult r;

@@ -21,14 +21,14 @@ class TArchivo {
 
 // Opens a file for reading. Nothing, with `error` set, when it cannot be opened, or when it is not
 // a regular file (a folder, a FIFO, a device).
-std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error);
+std::unique_ptr<TArchivo> AbrirArchivo(const NativeString& ruta, int& error);
 
 // Whether a character ends the folder part of an executable's path on this system.
-bool EsSeparadorCarpeta(TRuta::value_type c);
+bool EsSeparadorCarpeta(NativeString::value_type c);
 
 // How the scans open the catalogue: AbrirArchivo, unless a test or the fuzzer puts a reader of its
 // own in between (to make reads fail part-way, or to read from memory).
-using TAbrirArchivo = std::unique_ptr<TArchivo> (*)(const TRuta& ruta, int& error);
+using TAbrirArchivo = std::unique_ptr<TArchivo> (*)(const NativeString& ruta, int& error);
 extern TAbrirArchivo abrirCatalogo;
 
 }  // namespace UnidadCatalogo

@@ -98,8 +98,8 @@ class TArchivoPosix final : public TArchivo {
 
 }  // namespace
 
-std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
-  if (ruta.find('\0') != TRuta::npos) {
+std::unique_ptr<TArchivo> AbrirArchivo(const NativeString& ruta, int& error) {
+  if (ruta.find('\0') != NativeString::npos) {
     error = 123;  // ERROR_INVALID_NAME
     return nullptr;
   }
@@ -127,7 +127,7 @@ std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
   return archivo;
 }
 
-bool EsSeparadorCarpeta(TRuta::value_type c) {
+bool EsSeparadorCarpeta(NativeString::value_type c) {
   return c == '\\' || c == ':' || c == '/';
 }
 

@@ -31,9 +31,9 @@ class TArchivoWin32 final : public TArchivo {
 
 }  // namespace
 
-std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
+std::unique_ptr<TArchivo> AbrirArchivo(const NativeString& ruta, int& error) {
   // CreateFileW would stop at an embedded NUL and open another file.
-  if (ruta.find(L'\0') != TRuta::npos) {
+  if (ruta.find(L'\0') != NativeString::npos) {
     error = ERROR_INVALID_NAME;
     return nullptr;
   }
@@ -55,7 +55,7 @@ std::unique_ptr<TArchivo> AbrirArchivo(const TRuta& ruta, int& error) {
   return abierto;
 }
 
-bool EsSeparadorCarpeta(TRuta::value_type c) {
+bool EsSeparadorCarpeta(NativeString::value_type c) {
   return c == L'\\' || c == L':';
 }
 

@@ -37,15 +37,15 @@ std::string TextoErrorArchivo(int numero) {
   return "Error E/S " + std::to_string(numero);
 }
 
-TRuta CarpetaPrograma(const TRuta& rutaEjecutable) {
+NativeString CarpetaPrograma(const NativeString& rutaEjecutable) {
   std::size_t corte = rutaEjecutable.size();
   while (corte > 0 && !EsSeparadorCarpeta(rutaEjecutable[corte - 1])) --corte;
   return rutaEjecutable.substr(0, corte);
 }
 
-TRuta RutaCatalogo(const TRuta& carpeta) {
+NativeString RutaCatalogo(const NativeString& carpeta) {
   constexpr std::string_view kNombre = "info.txt";
-  return carpeta + TRuta(kNombre.begin(), kNombre.end());
+  return carpeta + NativeString(kNombre.begin(), kNombre.end());
 }
 
 TLector::TLector(std::unique_ptr<TArchivo> archivo)
@@ -190,7 +190,7 @@ void TRecorrido::Avanzar(std::string_view linea) {
   }
 }
 
-TResultado<TResultadoLista> LeerLista(const TRuta& carpeta, const TReceptorLista& receptor) {
+TResultado<TResultadoLista> LeerLista(const NativeString& carpeta, const TReceptorLista& receptor) {
   int error = 0;
   std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
   if (!archivo) return {TResultadoLista::Falta, std::nullopt};
@@ -230,7 +230,7 @@ bool BuscarNombre(TRecorrido& recorrido, std::string& linea, std::string_view no
 
 }  // namespace
 
-TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
+TResultado<std::optional<std::string>> BuscarInstalador(const NativeString& carpeta,
                                                         std::string_view nombre) {
   int error = 0;
   std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);
@@ -246,7 +246,7 @@ TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
   return {std::nullopt, lector.Error()};
 }
 
-TResultado<std::optional<TInformacion>> BuscarInformacion(const TRuta& carpeta,
+TResultado<std::optional<TInformacion>> BuscarInformacion(const NativeString& carpeta,
                                                           std::string_view nombre) {
   int error = 0;
   std::unique_ptr<TArchivo> archivo = abrirCatalogo(RutaCatalogo(carpeta), error);

@@ -32,10 +32,11 @@
 #include <string>
 #include <string_view>
 
+#include "NativeString.h"
+
 namespace UnidadCatalogo {
 
-// A path in the system's own form (UTF-16 on Windows, bytes elsewhere).
-using TRuta = std::filesystem::path::string_type;
+using encoding::NativeString;
 
 // The Spanish text for a file error number (UTF-8): "Archivo no encontrado" for 2, ...,
 // "Error E/S %d" for numbers without a text of their own.
@@ -81,10 +82,10 @@ inline constexpr int kNumeroNoValido = 106;
 
 // The program folder: the executable's full path cut after its last separator ('\\' or ':' and,
 // outside Windows, '/'), so that it ends with the separator.
-TRuta CarpetaPrograma(const TRuta& rutaEjecutable);
+NativeString CarpetaPrograma(const NativeString& rutaEjecutable);
 
 // The program folder followed directly by "info.txt".
-TRuta RutaCatalogo(const TRuta& carpeta);
+NativeString RutaCatalogo(const NativeString& carpeta);
 
 // Names match when equal byte for byte after upper-casing a..z only.
 bool MismoNombre(std::string_view a, std::string_view b);
@@ -100,11 +101,11 @@ struct TReceptorLista {
 // The list scan. Falta: the catalogue cannot be opened; Vacio: its title line is empty (nothing
 // handed over); Cargado: every record up to "FIN" handed over. The error when a read fails
 // part-way, after whatever it handed over already.
-TResultado<TResultadoLista> LeerLista(const TRuta& carpeta, const TReceptorLista& receptor);
+TResultado<TResultadoLista> LeerLista(const NativeString& carpeta, const TReceptorLista& receptor);
 
 // The installer line of the first record whose name matches, or nothing.
 // The error when the catalogue cannot be opened or read.
-TResultado<std::optional<std::string>> BuscarInstalador(const TRuta& carpeta,
+TResultado<std::optional<std::string>> BuscarInstalador(const NativeString& carpeta,
                                                         std::string_view nombre);
 
 struct TInformacion {
@@ -115,7 +116,7 @@ struct TInformacion {
 
 // The title, the name as written and the description of the first record whose name matches,
 // or nothing. The error when the catalogue cannot be opened or read.
-TResultado<std::optional<TInformacion>> BuscarInformacion(const TRuta& carpeta,
+TResultado<std::optional<TInformacion>> BuscarInformacion(const NativeString& carpeta,
                                                           std::string_view nombre);
 
 }  // namespace UnidadCatalogo

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CatalogueText.h"
 #include "Design.h"
 #include "Recursos.h"
 #include "UnidadInformacion.h"
@@ -16,9 +17,6 @@ TFrmPrincipal* FrmPrincipal = nullptr;
 
 namespace {
 
-#ifndef AUTORUN_WEB
-#define AUTORUN_WEB "https://www.mirvane.example/"
-#endif
 static_assert(sizeof(AUTORUN_WEB) <= kWebAddressRoom, "AUTORUN_WEB is longer than its place");
 
 // autorun-disc writes a disc author's address over this place in the disc's copy of the program.
@@ -175,19 +173,21 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
   DoCreate();
 }
 
-TRuta TFrmPrincipal::Carpeta() const {
+NativeString TFrmPrincipal::Carpeta() const {
   return CarpetaPrograma(Application->ExeName());
 }
 
 void TFrmPrincipal::FormCreate() {
-  const TRuta carpeta = Carpeta();
-  const auto lista =
-      LeerLista(carpeta, {.Titulo =
-                              [this](const std::string& titulo) {
-                                SetCaption("CD/DVD: " + LineFromCatalogue(titulo));
-                                Lista->Clear();
-                              },
-                          .Nombre = [this](const std::string& nombre) { Lista->Add(nombre); }});
+  const NativeString carpeta = Carpeta();
+  const auto lista = LeerLista(carpeta, {.Titulo =
+                                             [this](const std::string& titulo) {
+                                               SetCaption("CD/DVD: " + LineFromCatalogue(titulo));
+                                               Lista->Clear();
+                                             },
+                                         .Nombre =
+                                             [this](const std::string& nombre) {
+                                               Lista->Add(nombre, LineFromCatalogue(nombre));
+                                             }});
   if (lista.error) {
     Application->ShowError(lista.error->Message());
     return;
@@ -228,7 +228,7 @@ void TFrmPrincipal::Button2Click() {
                             MsgIcon::Warning);
     return;
   }
-  const TRuta carpeta = Carpeta();
+  const NativeString carpeta = Carpeta();
   const auto instalador = BuscarInstalador(carpeta, Lista->Item(i));
   if (instalador.error) {
     Application->ShowError(instalador.error->Message());
@@ -241,7 +241,7 @@ void TFrmPrincipal::Button2Click() {
     return;
   }
   // The whole line names the file; it is opened, never run as a command line.
-  Application->ShellExecute(carpeta + NativeFromCatalogue(*instalador.valor));
+  Application->ShellExecute(carpeta + platform::NativeFromCatalogue(*instalador.valor));
 }
 
 void TFrmPrincipal::ListaDblClick() {
@@ -292,12 +292,13 @@ void TFrmPrincipal::Informacin1Click() {
 }
 
 void TFrmPrincipal::LWEBClick2() {
-  Application->ShellExecute(NativeFromUtf8(LWEB->Caption()));
+  Application->ShellExecute(platform::NativeFromUtf8(LWEB->Caption()));
 }
 
 int EjecutarAutoRun() {
   TApplication app;
-  app.Initialize();
+  // The name that the desktop file's StartupWMClass matches (resources/linux/autorun.desktop).
+  app.Initialize({.name = "autorun", .iconId = IDI_APLICACION});
   app.SetTitle("Mirvane AutoRun");
 #ifdef AUTORUN_ICONO_APLICACION
   app.SetIcon(IconoAplicacion());

@@ -44,7 +44,7 @@ class TFrmPrincipal : public ui::TForm {
 
  private:
   // Where the catalogue lies: the running executable's folder.
-  UnidadCatalogo::TRuta Carpeta() const;
+  UnidadCatalogo::NativeString Carpeta() const;
 };
 
 extern TFrmPrincipal* FrmPrincipal;

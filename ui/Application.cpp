@@ -22,8 +22,8 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-void TApplication::Initialize() {
-  platform::Initialize();
+void TApplication::Initialize(const ApplicationDesc& desc) {
+  platform::Initialize(desc);
   detail::SchemeChanged();  // asked again of this platform
 }
 

@@ -18,7 +18,7 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  void Initialize();
+  void Initialize(const ApplicationDesc& desc);
   // The running executable's full path.
   NativeString ExeName() const { return platform::ExecutablePath(); }
   void SetTitle(const std::string& title);

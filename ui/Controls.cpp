@@ -6,7 +6,6 @@
 #include "Design.h"
 #include "Fail.h"
 #include "Form.h"
-#include "Utf8.h"
 
 namespace ui {
 
@@ -267,28 +266,5 @@ void SchemeChanged() {
 }
 
 }  // namespace detail
-
-std::string LineFromCatalogue(std::string_view bytes) {
-  // Each byte makes at least one byte of UTF-8: one byte more than is shown is enough to cut.
-  return text::ShownLine(platform::DisplayFromCatalogue(bytes, text::kLongestShownLine + 1));
-}
-
-NativeString NativeFromCatalogue(std::string_view bytes) {
-  return platform::NativeFromCatalogue(bytes);
-}
-
-NativeString NativeFromUtf8(const std::string& text) {
-  return platform::NativeFromUtf8(text);
-}
-
-std::string DisplayPath(const NativeString& path) {
-  // Not std::filesystem's conversion: on Windows it links the whole locale library, several times
-  // the rest of the program (scripts/bench windows prints the program's size).
-  if constexpr (sizeof(NativeString::value_type) == 1) {
-    return std::string(path.begin(), path.end());
-  } else {
-    return encoding::Utf8FromUtf16(std::u16string(path.begin(), path.end()));
-  }
-}
 
 }  // namespace ui

@@ -165,13 +165,4 @@ class TWinControl : public TControl {
   std::vector<TControl*> controls_;
 };
 
-// A catalogue line as display text, cut as a window shows it (text::ShownLine); only what is
-// shown of it is converted.
-std::string LineFromCatalogue(std::string_view bytes);
-// Catalogue bytes as a piece of a native path (an installer line).
-NativeString NativeFromCatalogue(std::string_view bytes);
-NativeString NativeFromUtf8(const std::string& text);
-// A native path as display text.
-std::string DisplayPath(const NativeString& path);
-
 }  // namespace ui

@@ -19,10 +19,10 @@ ControlDesc TListBox::NativeDesc() const {
   return s;
 }
 
-int TListBox::Add(const std::string& item) {
+int TListBox::Add(const std::string& item, const std::string& shown) {
   int index = Count();
   if (handle_ != nullptr) {
-    index = platform::ListAdd(handle_, LineFromCatalogue(item));
+    index = platform::ListAdd(handle_, text::ShownLine(shown));
     if (index < 0) {
       // The entry is listed on neither side, so that an index means the same entry on both.
       if (!addFailed_) ReportCreationFailure();

@@ -1,5 +1,6 @@
-// List boxes: the list a person chooses one entry of. An entry is catalogue bytes, shown through
-// the platform's conversion and kept sorted in the platform's own collation.
+// List boxes: the list a person chooses one entry of. An entry keeps what the program gave for it
+// (a program's name as the catalogue holds it) beside the text it shows, by which the platform
+// keeps the list sorted in its own collation.
 #pragma once
 
 #include <functional>
@@ -17,9 +18,10 @@ class TListBox : public TControl {
   void Apply(const TControlDesign& design, TForm* form) override;
   bool BorderStyle = true;
 
-  // Adds an entry in its sorted place and returns its index; -1 when the system cannot add it.
-  // The first such failure until the list is cleared goes to the general error report.
-  int Add(const std::string& item);
+  // Adds `item`, shown as `shown`, in its sorted place and returns its index; -1 when the system
+  // cannot add it. The first such failure until the list is cleared goes to the general error
+  // report.
+  int Add(const std::string& item, const std::string& shown);
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
   const std::string& Item(int index) const;

@@ -26,10 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "NativeString.h"
+
 namespace ui {
 
-// A path or file name in the system's own form (UTF-16 on Windows, bytes elsewhere).
-using NativeString = std::filesystem::path::string_type;
+using encoding::NativeString;
 
 struct Point {
   int x = 0;
@@ -122,7 +123,7 @@ struct FormDesc {
   TColor color = clBtnFace;
   FontDesc font;
   BorderIcons borderIcons = BorderIcons::All;
-  int iconId = 0;          // resource id of the window icon; 0 for the application's
+  int iconId = 0;  // resource id of the window icon; 0 for the application's (ApplicationDesc)
   Handle owner = nullptr;  // the form this one stays above; nullptr for the main window
   bool centred = false;    // shown first in the middle of the screen
 };
@@ -215,9 +216,19 @@ struct ShellRequest {
   NativeString file;       // the file or web address to open
 };
 
+// What the program tells the layer of itself before it shows anything, as it gives it its texts.
+struct ApplicationDesc {
+  // Its name to the desktop: GTK's program name and window class, which a desktop file's
+  // StartupWMClass matches. Windows names a program by its executable.
+  std::string name;
+  // The resource id of its icon, which a form shows unless it names its own (FormDesc's iconId),
+  // and the task bar: Windows, whose icons are the executable's resources.
+  int iconId = 0;
+};
+
 namespace platform {
 
-void Initialize();
+void Initialize(const ApplicationDesc& desc);
 void SetApplicationTitle(const std::string& title);
 // The application's icon, at the sizes the desktop picks from; the images stay valid while the
 // program runs. The Windows program's icons are its executable's resources instead (FormDesc's

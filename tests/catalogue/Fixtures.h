@@ -16,11 +16,11 @@
 
 namespace fixture {
 
-using UnidadCatalogo::TRuta;
+using UnidadCatalogo::NativeString;
 
 // An ASCII text as a path string of this system.
-inline TRuta NativePath(std::string_view text) {
-  return TRuta(text.begin(), text.end());
+inline NativeString NativePath(std::string_view text) {
+  return NativeString(text.begin(), text.end());
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -45,7 +45,9 @@ class TempFolder {
   std::filesystem::path Catalogue() const { return path_ / "info.txt"; }
 
   // The folder as the scans take it: ending with its separator.
-  TRuta Folder() const { return path_.native() + std::filesystem::path::preferred_separator; }
+  NativeString Folder() const {
+    return path_.native() + std::filesystem::path::preferred_separator;
+  }
 
   void Write(std::string_view bytes) const {
     std::ofstream file(Catalogue(), std::ios::binary | std::ios::trunc);
@@ -62,7 +64,7 @@ class FailingFile final : public UnidadCatalogo::TArchivo {
   static inline std::size_t limit = 0;
 
   // Opens the file for real and wraps it: a stand-in for UnidadCatalogo::AbrirArchivo.
-  static std::unique_ptr<TArchivo> Open(const TRuta& path, int& error) {
+  static std::unique_ptr<TArchivo> Open(const NativeString& path, int& error) {
     auto real = UnidadCatalogo::AbrirArchivo(path, error);
     if (!real) return nullptr;
     return std::make_unique<FailingFile>(std::move(real));

@@ -106,7 +106,7 @@ int ErrorCode(const UnidadCatalogo::TResultado<T>& result) {
 }
 
 // Every search yields the error; the list scan reports the catalogue as missing.
-void ExpectCannotOpen(const UnidadCatalogo::TRuta& folder, int codigo) {
+void ExpectCannotOpen(const UnidadCatalogo::NativeString& folder, int codigo) {
   bool called = false;
   const auto lista = UnidadCatalogo::LeerLista(
       folder, {.Titulo = [&](auto&) { called = true; }, .Nombre = [&](auto&) { called = true; }});

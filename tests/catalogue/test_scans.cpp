@@ -249,7 +249,7 @@ TEST(CatalogueTest, ProgramFolderEndsWithItsSeparator) {
 
 #ifdef AUTORUN_EXAMPLE_DISC
 TEST(CatalogueTest, ExampleDiscLoads) {
-  const UnidadCatalogo::TRuta disc = AUTORUN_EXAMPLE_DISC;
+  const UnidadCatalogo::NativeString disc = AUTORUN_EXAMPLE_DISC;
   std::vector<std::string> delivered;
   EXPECT_EQ(UnidadCatalogo::LeerLista(
                 disc, {.Titulo = [&](const std::string& t) { delivered.push_back(t); },

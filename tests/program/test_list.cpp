@@ -9,7 +9,7 @@ namespace {
 
 TEST(ListBox, KeepsEntriesInOrderAndEndsOnAnIndexPastThem) {
   ui::TListBox list(nullptr);
-  for (const char* item : {"Visor", "Manual", "Visor"}) list.Add(item);
+  for (const char* item : {"Visor", "Manual", "Visor"}) list.Add(item, item);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Item(0), "Visor");
   EXPECT_EQ(list.Item(1), "Manual");

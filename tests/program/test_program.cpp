@@ -355,7 +355,7 @@ TEST_F(Program, WebLabelShowsAndOpensTheConfiguredAddress) {
   Write(kTwo);
   Run({h::Check([] { EXPECT_EQ(h::Text("LWEB"), AUTORUN_WEB); }), h::Click("LWEB")});
   ASSERT_EQ(h::Launches().size(), 1u);
-  EXPECT_EQ(h::Launches()[0].file, ui::NativeFromUtf8(AUTORUN_WEB));
+  EXPECT_EQ(h::Launches()[0].file, ui::platform::NativeFromUtf8(AUTORUN_WEB));
   EXPECT_EQ(h::Launches()[0].owner, "FrmPrincipal");
 }
 
@@ -407,7 +407,8 @@ TEST_F(Program, TheWebAddressNeverRunsIntoTheVersionAndIsCutOnlyWhereThePanelEnd
     });
     EjecutarAutoRun();
     ASSERT_EQ(h::Launches().size(), 1u);
-    EXPECT_EQ(h::Launches()[0].file, ui::NativeFromUtf8(address)) << "the whole address opens";
+    EXPECT_EQ(h::Launches()[0].file, ui::platform::NativeFromUtf8(address))
+        << "the whole address opens";
   }
 }
 
@@ -455,7 +456,7 @@ TEST_F(Program, AnAssistiveToolsActionRunsOnceItsCallHasReturned) {
   });
   EXPECT_FALSE(openedInsideTheCall);
   ASSERT_EQ(h::Launches().size(), 1u) << "only the address, once the main window took input";
-  EXPECT_EQ(h::Launches()[0].file, ui::NativeFromUtf8(AUTORUN_WEB));
+  EXPECT_EQ(h::Launches()[0].file, ui::platform::NativeFromUtf8(AUTORUN_WEB));
   EXPECT_TRUE(h::Messages().empty());
 }
 
@@ -535,7 +536,7 @@ class OutOfMemoryFile : public UnidadCatalogo::TArchivo {
 
 TEST_F(Program, AnAllocationFailureIsReportedInSpanish) {
   Write(kTwo);
-  auto outOfMemory = [](const UnidadCatalogo::TRuta&, int&) {
+  auto outOfMemory = [](const UnidadCatalogo::NativeString&, int&) {
     return std::unique_ptr<UnidadCatalogo::TArchivo>(new OutOfMemoryFile);
   };
   Run({

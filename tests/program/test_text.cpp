@@ -1,7 +1,7 @@
 // Text shown from catalogue bytes and native paths.
 #include <gtest/gtest.h>
 
-#include "Controls.h"
+#include "CatalogueText.h"
 #include "Text.h"
 #include "Utf8.h"
 
@@ -49,12 +49,12 @@ TEST(CatalogueText, ALongLineIsShownCutAtACharacterAsItsWholeConversionWouldBe) 
       "\xC3\xB3" + a,                    // a UTF-8 line longer than the bound
   };
   for (const std::string& line : cases) {
-    const std::string shown = ui::LineFromCatalogue(line);
+    const std::string shown = LineFromCatalogue(line);
     EXPECT_EQ(shown, ui::text::ShownLine(encoding::Utf8FromCatalogue(line))) << line.size();
     EXPECT_TRUE(encoding::IsValidUtf8(shown)) << line.size();
     EXPECT_LE(shown.size(), k + 3) << line.size();
   }
-  EXPECT_EQ(ui::LineFromCatalogue(a + "b"), a + "\u2026");
+  EXPECT_EQ(LineFromCatalogue(a + "b"), a + "\u2026");
 }
 
 TEST(Caption, TheFirstLoneAmpersandMarksTheAltLetterAndIsNotShown) {

@@ -5,7 +5,6 @@
 #include "check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "Archivo.h"
+#include "Launch.h"
 #include "Lector.h"
 #include "Text.h"
 #include "UnidadCatalogo.h"
@@ -136,7 +136,7 @@ class Checker {
              "and ends; put the catalogue there as a plain file");
       return std::nullopt;
     }
-    UnidadCatalogo::TRuta carpeta = folder_.native();
+    UnidadCatalogo::NativeString carpeta = folder_.native();
     carpeta += fs::path::preferred_separator;
     int error = 0;
     auto archivo = UnidadCatalogo::abrirCatalogo(UnidadCatalogo::RutaCatalogo(carpeta), error);
@@ -662,28 +662,29 @@ class Checker {
   // Where a name of the path is missed on the disc but a name of the same text in another
   // encoding is there: say so, since the author sees the file.
   std::string OtherEncodingHint(const DiscTree::Found& onLinux) {
-    const HostString other = tree_.SameTextOtherEncoding(onLinux);
+    const NativeString other = tree_.SameTextOtherEncoding(onLinux);
     if (other.empty()) return "";
     return " (the disc has " + Quote(DisplayName(other)) +
            ", the same text in another encoding, which neither system matches: use ASCII "
            "letters in file names)";
   }
 
-  // A shell script that the Linux menu does not run. A program without leave to run (ELF, "#!") is
-  // run all the same, as every file is on a stick that keeps no execute bits: through its loader
-  // or the interpreter of its "#!" line.
+  // A shell script that the Linux menu does not run but opens (launch::HowStarted). A program
+  // without leave to run (ELF, "#!") is run all the same, as every file is on a stick that keeps
+  // no execute bits: through its loader or the interpreter of its "#!" line.
   void CheckProgram(std::int64_t line, const fs::path& file) {
     const auto [known, added] = programs_.try_emplace(file);
     ProgramKind& kind = known->second;
     if (added) {
       // Many records may share an installer: its first bytes are read once.
-      char head[2] = {};
-      std::ifstream(file, std::ios::binary).read(head, sizeof head);
-      kind.script = std::memcmp(head, "#!", 2) == 0;
+      char head[4] = {};
+      std::ifstream in(file, std::ios::binary);
+      in.read(head, sizeof head);
+      const std::string_view start(head, static_cast<std::size_t>(in.gcount()));
+      kind.opened = ui::launch::HowStarted(start, false) == ui::launch::Start::Open;
       kind.sh = file.extension() == ".sh";
     }
-    const bool script = kind.script, sh = kind.sh;
-    if (sh && !script) {
+    if (kind.sh && kind.opened) {
       Report(line, 0, Severity::Warning, "installer-not-executable", "installer ",
              Quoted{DisplayName(file.filename())},
              " is a shell script without a \"#!\" line: the Linux menu opens it with the "
@@ -692,7 +693,8 @@ class Checker {
   }
 
   struct ProgramKind {
-    bool script = false, sh = false;
+    bool opened = false;  // the Linux menu opens it with the desktop's default application
+    bool sh = false;
   };
 
   // What Install does where neither system finds the file.

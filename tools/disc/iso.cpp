@@ -14,12 +14,12 @@
 
 namespace disc {
 
-std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path& own,
-                                         const fs::path& image, const Label& label,
-                                         const std::vector<DiscEntry>& entries,
-                                         const std::vector<fs::path>& leftOut, bool progress) {
-  auto host = [](std::string_view ascii) { return HostString(ascii.begin(), ascii.end()); };
-  std::vector<HostString> args;
+std::vector<NativeString> XorrisoArguments(const fs::path& folder, const fs::path& own,
+                                           const fs::path& image, const Label& label,
+                                           const std::vector<DiscEntry>& entries,
+                                           const std::vector<fs::path>& leftOut, bool progress) {
+  auto host = [](std::string_view ascii) { return NativeString(ascii.begin(), ascii.end()); };
+  std::vector<NativeString> args;
   auto add = [&](std::initializer_list<const char*> words) {
     for (const char* w : words) args.push_back(host(w));
   };
@@ -72,7 +72,7 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
   constexpr fs::perms kReadable = fs::perms::owner_read | fs::perms::owner_write |
                                   fs::perms::group_read | fs::perms::others_read;
   constexpr fs::perms kWritable = fs::perms::group_write | fs::perms::others_write;
-  std::vector<HostString> folders{host("/")}, files{host("/autorun.exe"), host("/autorun.inf")};
+  std::vector<NativeString> folders{host("/")}, files{host("/autorun.exe"), host("/autorun.inf")};
   for (const DiscEntry& e : entries) {
     const bool readable =
         (e.perms & kReadable) == kReadable && (e.perms & kWritable) == fs::perms::none;
@@ -82,7 +82,7 @@ std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path&
   }
   // Named one by one while they are few; many, a pass over them all.
   constexpr std::size_t kNamed = 1000;
-  auto change = [&](const char* mode, const char* type, const std::vector<HostString>& paths) {
+  auto change = [&](const char* mode, const char* type, const std::vector<NativeString>& paths) {
     if (paths.size() > kNamed) {
       add({"-find", "/", "-type", type, "-exec", "chmod", mode, "--"});
       return;

@@ -19,10 +19,10 @@ namespace disc {
 // the files of `own` at the root; Joliet and Rock Ridge, owned by root, folders 0755 and files
 // readable by everyone, the menu and its script executable. `progress` asks xorriso for its
 // reports of progress on standard error.
-std::vector<HostString> XorrisoArguments(const fs::path& folder, const fs::path& own,
-                                         const fs::path& image, const Label& label,
-                                         const std::vector<DiscEntry>& entries,
-                                         const std::vector<fs::path>& leftOut, bool progress);
+std::vector<NativeString> XorrisoArguments(const fs::path& folder, const fs::path& own,
+                                           const fs::path& image, const Label& label,
+                                           const std::vector<DiscEntry>& entries,
+                                           const std::vector<fs::path>& leftOut, bool progress);
 
 // Writes the ISO 9660 volume id (UTF-8 text of Latin-1 characters) into the primary volume
 // descriptor of `image` (and its copy at the start of the image, where xorriso writes one): xorriso

@@ -157,7 +157,7 @@ struct CommandLine {
   std::string show;
 };
 
-CommandLine Parse(const std::vector<HostString>& args) {
+CommandLine Parse(const std::vector<NativeString>& args) {
   CommandLine line;
   if (args.empty()) throw UsageError{"no command given"};
   const std::string first = DisplayName(args[0]);
@@ -199,9 +199,9 @@ CommandLine Parse(const std::vector<HostString>& args) {
       continue;
     }
     // --name=value as well as --name value.
-    std::optional<HostString> attached;
+    std::optional<NativeString> attached;
     if (const std::size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
-      const HostString& arg = args[i];
+      const NativeString& arg = args[i];
       attached = arg.substr(arg.size() - (a.size() - eq - 1));
       a.resize(eq);
     }
@@ -251,7 +251,7 @@ CommandLine Parse(const std::vector<HostString>& args) {
   return line;
 }
 
-int Main(const std::vector<HostString>& args) {
+int Main(const std::vector<NativeString>& args) {
   CommandLine line;
   try {
     line = Parse(args);
@@ -299,7 +299,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
 #endif
-  std::vector<disc::HostString> args(argv + 1, argv + argc);
+  std::vector<disc::NativeString> args(argv + 1, argv + argc);
   const int status = disc::Main(args);
   if (disc::OutputFailed()) {
     disc::Write(true,

@@ -198,7 +198,7 @@ DiscTree::Found DiscTree::Windows(const std::vector<std::string_view>& parts) {
   return found;
 }
 
-HostString DiscTree::SameTextOtherEncoding(const Found& onLinux) {
+NativeString DiscTree::SameTextOtherEncoding(const Found& onLinux) {
   const std::string_view missed = onLinux.missed;
   if (missed.empty() || missed.size() > kLongestName) return {};
   fs::path folder;

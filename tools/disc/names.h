@@ -55,7 +55,7 @@ class DiscTree {
     // and the disc's Rock Ridge tree name it.
     struct Step {
       std::string_view asked;
-      HostString host;
+      NativeString host;
       std::string rockRidge;
     };
     std::vector<Step> steps;
@@ -70,14 +70,14 @@ class DiscTree {
   Found Linux(const std::vector<std::string_view>& parts);
   // Where a Linux look-up missed a name: the name in that folder that is the same text in another
   // encoding (UTF-8 against Windows-1252), which neither menu takes for it; empty when none is.
-  HostString SameTextOtherEncoding(const Found& onLinux);
+  NativeString SameTextOtherEncoding(const Found& onLinux);
   // The file that the Windows menu opens: ".." taken lexically first, then each name read as
   // Windows-1252 and matched without letter case against the Joliet names.
   Found Windows(const std::vector<std::string_view>& parts);
 
  private:
   struct Entry {
-    HostString host;
+    NativeString host;
     std::string rockRidge;
     std::u32string joliet;
     Kind kind;

@@ -10,17 +10,19 @@
 #include <system_error>
 #include <vector>
 
+#include "NativeString.h"
+
 namespace disc {
 
 namespace fs = std::filesystem;
-using HostString = fs::path::string_type;
+using encoding::NativeString;
 
 // A file name for messages (UTF-8).
 std::string DisplayName(const fs::path& path);
 
 // The bytes of a name of the author's folder on the disc's Rock Ridge tree (what a Linux mount
 // shows): the name itself where names are bytes, its UTF-8 where they are UTF-16.
-std::string RockRidgeName(const HostString& name);
+std::string RockRidgeName(const NativeString& name);
 
 // Why this user cannot open `file` for reading; no error when it can.
 std::error_code ReadError(const fs::path& file);
@@ -41,7 +43,7 @@ struct RunResult {
   int status = 0;     // exit status, or 128 + signal
   std::string error;  // why it did not start
 };
-RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
+RunResult Run(const std::vector<NativeString>& argv, const fs::path& folder,
               const std::function<void(std::string_view)>& errorLines = nullptr);
 
 // From here on SIGINT, SIGTERM and SIGHUP (Ctrl-C, Ctrl-Break and the console's closing on

@@ -29,7 +29,7 @@ std::string DisplayName(const fs::path& path) {
   return encoding::Utf8FromCatalogue(path.native());
 }
 
-std::string RockRidgeName(const HostString& name) {
+std::string RockRidgeName(const NativeString& name) {
   return name;
 }
 
@@ -51,11 +51,11 @@ constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
 
 }  // namespace
 
-RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
+RunResult Run(const std::vector<NativeString>& argv, const fs::path& folder,
               const std::function<void(std::string_view)>& errorLines) {
   RunResult result;
   std::vector<char*> args;
-  for (const HostString& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const NativeString& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   // The child tells why exec failed through a pipe that exec closes; its standard error comes
   // through another where it is read.

@@ -53,7 +53,7 @@ std::string DisplayName(const fs::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
-std::string RockRidgeName(const HostString& name) {
+std::string RockRidgeName(const NativeString& name) {
   return DisplayName(name);
 }
 
@@ -82,11 +82,11 @@ BOOL WINAPI OnInterruption(DWORD event) {
 
 }  // namespace
 
-RunResult Run(const std::vector<HostString>& argv, const fs::path& folder,
+RunResult Run(const std::vector<NativeString>& argv, const fs::path& folder,
               const std::function<void(std::string_view)>&) {
   RunResult result;
   std::wstring line;
-  for (const HostString& a : argv) AppendArgument(line, a);
+  for (const NativeString& a : argv) AppendArgument(line, a);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};

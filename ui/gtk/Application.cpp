@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Launch.h"
 #include "Native.h"
 #include "Text.h"
 #include "Utf8.h"
@@ -25,8 +26,8 @@ namespace ui::platform {
 
 using namespace ui::gtk;
 
-void Initialize() {
-  g_set_prgname("autorun");
+void Initialize(const ApplicationDesc& desc) {
+  g_set_prgname(desc.name.c_str());
   // The locale GTK would set, set before any other thread runs: setlocale is not safe while
   // another thread reads the locale, as fontconfig's does below.
   if (!setlocale(LC_ALL, ""))
@@ -38,9 +39,9 @@ void Initialize() {
   pango_cairo_font_map_get_default();
   gtk_init(nullptr, nullptr);
   // The window class (after gtk_init, which sets its own) that the desktop matches against the
-  // StartupWMClass of resources/linux's desktop file, which names the program "Mirvane AutoRun"
-  // on its task bar and in its switcher.
-  gdk_set_program_class("autorun");
+  // StartupWMClass of the program's desktop file, which names the program on its task bar and in
+  // its switcher.
+  gdk_set_program_class(desc.name.c_str());
 }
 
 void SetApplicationIcon(const std::vector<IconImage>& images) {
@@ -163,8 +164,6 @@ void OpenWithDefaultApplication(Launch* launch) {
   g_free(uri);
 }
 
-constexpr std::size_t kHeadRoom = 256;  // the most of a "#!" line that Linux reads
-
 // The dynamic loader that an ELF image's program headers name (PT_INTERP); empty for none.
 std::string ElfInterpreter(int fd, const unsigned char* head, std::size_t size) {
   if (size < 52) return {};  // a 32-bit ELF header; a 64-bit one is 64 bytes
@@ -198,52 +197,35 @@ std::string ElfInterpreter(int fd, const unsigned char* head, std::size_t size) 
   return {};
 }
 
-// The interpreter of a "#!" line and its one argument, read as Linux reads them: the line's first
-// word, and the rest of it (spaces and tabs at either end dropped) as a single argument.
-std::vector<std::string> ScriptInterpreter(std::string_view head) {
-  std::string_view line = head.substr(2, head.find('\n') - 2);
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-  std::size_t end = 0;
-  while (end < line.size() && !blank(line[end])) ++end;
-  if (end == 0) return {};
-  std::vector<std::string> argv{std::string(line.substr(0, end))};
-  line.remove_prefix(end);
-  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-  if (!line.empty()) argv.emplace_back(line);
-  return argv;
-}
-
-// The argument vector that starts the file at `path` where it is a program the system runs by
-// itself (a regular file that holds an ELF image or starts with "#!"); empty for any other file,
-// which the desktop's default application opens (for a program, that would be an editor or none,
-// where a file manager runs it). One that may be executed is started itself. One that may not,
-// as every file is on a medium that keeps no execute bits (a FAT stick as desktops mount it),
-// through what the system would start it with: the loader its program headers name, or the
-// interpreter of its "#!" line. Where there is none, the program itself, and the system says why
-// it does not start.
+// The argument vector that starts the file at `path` as launch::HowStarted says; empty for a file
+// that the desktop's default application opens. Where a program that may not be executed names no
+// loader or interpreter, the program itself, and the system says why it does not start.
 std::vector<std::string> ProgramArguments(const char* path) {
-  static constexpr unsigned char kElf[] = {0x7F, 'E', 'L', 'F'};
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {};
   struct stat st;
-  unsigned char head[kHeadRoom];
+  unsigned char head[launch::kHeadRoom];
   const ssize_t got = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? read(fd, head, sizeof head) : 0;
   const std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
-  const bool elf = size >= sizeof kElf && std::memcmp(head, kElf, sizeof kElf) == 0;
-  const bool script = size >= 2 && head[0] == '#' && head[1] == '!';
+  const std::string_view start(reinterpret_cast<const char*>(head), size);
+  const bool mayExecute =
+      size > 0 && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) && access(path, X_OK) == 0;
   std::vector<std::string> argv;
-  if (elf || script) {
-    const bool mayExecute = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) && access(path, X_OK) == 0;
-    if (!mayExecute && elf) {
+  switch (launch::HowStarted(start, mayExecute)) {
+    case launch::Start::Open:
+      close(fd);
+      return {};
+    case launch::Start::Directly:
+      break;
+    case launch::Start::ThroughLoader:
       if (std::string loader = ElfInterpreter(fd, head, size); !loader.empty())
         argv.push_back(std::move(loader));
-    } else if (!mayExecute) {
-      argv = ScriptInterpreter(std::string_view(reinterpret_cast<const char*>(head), size));
-    }
-    argv.emplace_back(path);
+      break;
+    case launch::Start::ThroughInterpreter:
+      argv = launch::ScriptInterpreter(start);
+      break;
   }
+  argv.emplace_back(path);
   close(fd);
   return argv;
 }

@@ -11,6 +11,11 @@
 namespace ui::gtk {
 
 namespace {
+
+struct NativeButton : NativeControl {
+  void Restyle() override;
+  void SetText(const std::string& text, int mnemonic) override;
+};
 void OnClicked(GtkButton*, NativeControl* c) {
   if (c->sink) c->sink->OnNativeClick();
 }
@@ -63,27 +68,27 @@ void button_init(Button*) {}
 
 }  // namespace
 
-NativeControl* CreateButton(const ControlDesc& s) {
-  auto* c = NewControl(s);
+NativeControl* CreateButton(const ControlDesc& desc) {
+  auto* c = NewControl<NativeButton>(desc);
   GtkWidget* button = GTK_WIDGET(g_object_new(button_get_type(), nullptr));
   GtkWidget* label = gtk_label_new(nullptr);
   gtk_container_add(GTK_CONTAINER(button), label);
   c->inner = c->filler = button;
   gtk_widget_set_can_focus(button, TRUE);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), "autorun-button");
-  StyleButton(c);
-  SetButtonText(c, s.caption, s.mnemonic);
+  c->Restyle();
+  c->SetText(desc.caption, desc.mnemonic);
   Connect(c, button, "clicked", G_CALLBACK(OnClicked));
   gtk_layout_put(GTK_LAYOUT(c->outer), button, 0, 0);
   return c;
 }
 
-void StyleButton(NativeControl* c) {
-  AddCss(c->inner, "& label", CssFont(c->font));
+void NativeButton::Restyle() {
+  AddCss(inner, "& label", CssFont(font));
 }
 
-void SetButtonText(NativeControl* c, const std::string& text, int mnemonic) {
-  GtkWidget* label = gtk_bin_get_child(GTK_BIN(c->inner));
+void NativeButton::SetText(const std::string& text, int mnemonic) {
+  GtkWidget* label = gtk_bin_get_child(GTK_BIN(inner));
   gtk_label_set_markup(GTK_LABEL(label), MarkupWithMnemonic(text, mnemonic).c_str());
 }
 

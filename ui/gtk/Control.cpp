@@ -53,13 +53,13 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
   return FALSE;
 }
 
-void InitControl(NativeControl* c, const ControlDesc& s) {
-  c->kind = s.kind;
-  c->name = s.name;
-  c->font = s.font;
-  c->color = s.color;
-  c->bevel = s.bevel;
-  c->cursor = s.cursor;
+void InitControl(NativeControl* c, const ControlDesc& desc) {
+  c->kind = desc.kind;
+  c->name = desc.name;
+  c->font = desc.font;
+  c->color = desc.color;
+  c->bevel = desc.bevel;
+  c->cursor = desc.cursor;
   // The wrapper every control sits in, placed in the parent's client area.
   c->outer = gtk_layout_new(nullptr, nullptr);
   Connect(c, c->outer, "draw", G_CALLBACK(DrawBackground));
@@ -106,43 +106,44 @@ void Retire(NativeControl* c) {
 
 }  // namespace
 
-Handle CreateControl(Handle form, Handle parent, const ControlDesc& design, EventSink* sink) {
-  ControlDesc desc = design;
-  desc.caption = ValidUtf8(design.caption);
-  desc.hint = ValidUtf8(design.hint);
-  if (!form || !form->IsForm()) Fail("CreateControl: " + desc.name + " has no form");
+Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventSink* sink) {
+  // GTK takes only valid UTF-8.
+  ControlDesc valid = desc;
+  valid.caption = ValidUtf8(desc.caption);
+  valid.hint = ValidUtf8(desc.hint);
+  if (!form || !form->IsForm()) Fail("CreateControl: " + valid.name + " has no form");
   if (parent && !parent->client)
-    Fail("CreateControl: " + desc.name + "'s parent holds no controls");
+    Fail("CreateControl: " + valid.name + "'s parent holds no controls");
   NativeControl* c = nullptr;
-  switch (desc.kind) {
+  switch (valid.kind) {
     case ControlKind::Panel:
-      c = CreatePanel(desc);
+      c = CreatePanel(valid);
       break;
     case ControlKind::ListBox:
-      c = CreateListBox(desc);
+      c = CreateListBox(valid);
       break;
     case ControlKind::Button:
-      c = CreateButton(desc);
+      c = CreateButton(valid);
       break;
     case ControlKind::Label:
-      c = CreateLabel(desc);
+      c = CreateLabel(valid);
       break;
     case ControlKind::Memo:
-      c = CreateMemo(desc);
+      c = CreateMemo(valid);
       break;
     case ControlKind::Splitter:
-      c = CreateSplitter(desc);
+      c = CreateSplitter(valid);
       break;
     case ControlKind::Form:
-      Fail("CreateControl: " + desc.name + " is a form");
+      Fail("CreateControl: " + valid.name + " is a form");
   }
   c->sink = sink;
   c->form = FormOf(form);
-  if (!desc.hint.empty()) gtk_widget_set_tooltip_text(c->inner, desc.hint.c_str());
+  if (!valid.hint.empty()) gtk_widget_set_tooltip_text(c->inner, valid.hint.c_str());
   // The design's name, for screen readers' scripts and tests.
-  NameForScreenReaders(c->inner, {}, desc.name);
+  NameForScreenReaders(c->inner, {}, valid.name);
   gtk_layout_put(GTK_LAYOUT(parent ? parent->client : form->client), c->outer, 0, 0);
-  SetBounds(c, desc.bounds);
+  SetBounds(c, valid.bounds);
   gtk_widget_show_all(c->outer);
   c->form->controls.push_back(c);
   Register(c);
@@ -196,26 +197,7 @@ void SetColors(Handle h, TColor background, TColor text) {
   if (h->IsForm()) return;
   h->color = background;
   h->font.color = text;
-  switch (h->kind) {
-    case ControlKind::Panel:
-      StylePanel(h);
-      break;
-    case ControlKind::ListBox:
-      StyleListBox(h);
-      break;
-    case ControlKind::Button:
-      StyleButton(h);
-      break;
-    case ControlKind::Label:
-      StyleLabel(h);
-      break;
-    case ControlKind::Memo:
-      StyleMemo(h);
-      break;
-    case ControlKind::Splitter:
-    case ControlKind::Form:
-      break;
-  }
+  h->Restyle();
   gtk_widget_queue_draw(h->outer);
 }
 

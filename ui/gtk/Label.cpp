@@ -10,6 +10,8 @@ namespace ui::gtk {
 namespace {
 
 struct NativeLabel : NativeControl {
+  void Restyle() override;
+  void SetText(const std::string& text, int mnemonic) override;
   std::string action;  // what assistive tools call its action, for a link
 };
 
@@ -95,28 +97,28 @@ void link_init(Link*) {}
 
 }  // namespace
 
-NativeControl* CreateLabel(const ControlDesc& s) {
-  auto* c = NewControl<NativeLabel>(s);
+NativeControl* CreateLabel(const ControlDesc& desc) {
+  auto* c = NewControl<NativeLabel>(desc);
   GtkWidget* label =
-      s.link ? GTK_WIDGET(g_object_new(link_get_type(), nullptr)) : gtk_label_new(nullptr);
-  gtk_label_set_text(GTK_LABEL(label), s.caption.c_str());
+      desc.link ? GTK_WIDGET(g_object_new(link_get_type(), nullptr)) : gtk_label_new(nullptr);
+  gtk_label_set_text(GTK_LABEL(label), desc.caption.c_str());
   c->inner = c->filler = label;
-  if (s.link) c->action = ValidUtf8(s.action);
-  gtk_label_set_xalign(GTK_LABEL(label), XAlign(s.alignment));
+  if (desc.link) c->action = ValidUtf8(desc.action);
+  gtk_label_set_xalign(GTK_LABEL(label), XAlign(desc.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
-  StyleLabel(c);
+  c->Restyle();
   gtk_widget_add_events(c->outer, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   Connect(c, c->outer, "button-release-event", G_CALLBACK(OnRelease));
   gtk_layout_put(GTK_LAYOUT(c->outer), label, 0, 0);
   return c;
 }
 
-void StyleLabel(NativeControl* c) {
-  AddCss(c->inner, "&", CssFont(c->font));
+void NativeLabel::Restyle() {
+  AddCss(inner, "&", CssFont(font));
 }
 
-void SetLabelText(NativeControl* c, const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(c->inner), text.c_str());
+void NativeLabel::SetText(const std::string& text, int) {
+  gtk_label_set_text(GTK_LABEL(inner), text.c_str());
 }
 
 }  // namespace ui::gtk

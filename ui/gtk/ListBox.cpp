@@ -89,6 +89,7 @@ RowKey KeyOf(const std::string& shown) {
 }
 
 struct NativeListBox : NativeControl {
+  void Restyle() override;
   GtkListStore* store = nullptr;
   std::vector<RowKey> keys;  // one a row, in row order
 };
@@ -153,8 +154,8 @@ gboolean OnListKey(GtkWidget*, GdkEventKey* e, NativeControl* control) {
 
 }  // namespace
 
-NativeControl* CreateListBox(const ControlDesc& s) {
-  auto* c = NewControl<NativeListBox>(s);
+NativeControl* CreateListBox(const ControlDesc& desc) {
+  auto* c = NewControl<NativeListBox>(desc);
   c->store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(c->store));
   g_object_unref(c->store);  // the view holds it
@@ -164,25 +165,25 @@ NativeControl* CreateListBox(const ControlDesc& s) {
   gtk_tree_selection_set_mode(gtk_tree_view_get_selection(tv), GTK_SELECTION_SINGLE);
   GtkCellRenderer* r = gtk_cell_renderer_text_new();
   g_object_set(r, "ypad", 0, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-  gtk_tree_view_insert_column_with_attributes(tv, -1, s.name.c_str(), r, "text", 0, nullptr);
+  gtk_tree_view_insert_column_with_attributes(tv, -1, desc.name.c_str(), r, "text", 0, nullptr);
   // Into its scrolled window once set up: hiding the headers of a view in one costs as much as
   // making the view. Entries wider than the list are cut short with an ellipsis rather than
   // widening it: a list as wide as a name of thousands of characters would exceed what X allows
   // a window.
-  PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, s.border);
+  PutInScroller(c, view, GTK_POLICY_EXTERNAL, GTK_POLICY_AUTOMATIC, desc.border);
   gtk_widget_set_can_focus(view, TRUE);
-  NameForScreenReaders(view, s.name, {});
-  StyleListBox(c);
+  NameForScreenReaders(view, desc.name, {});
+  c->Restyle();
   Connect(c, view, "button-press-event", G_CALLBACK(OnListPress));
   Connect(c, view, "scroll-event", G_CALLBACK(OnListScroll));
   Connect(c, view, "key-press-event", G_CALLBACK(OnListKey));
   return c;
 }
 
-void StyleListBox(NativeControl* c) {
-  std::string css = CssFont(c->font);
-  if (auto bg = CssColor(c->color); !bg.empty()) css += " background-color: " + bg + ";";
-  AddCss(c->inner, "&:not(:selected)", css);
+void NativeListBox::Restyle() {
+  std::string css = CssFont(font);
+  if (auto bg = CssColor(color); !bg.empty()) css += " background-color: " + bg + ";";
+  AddCss(inner, "&:not(:selected)", css);
 }
 
 }  // namespace ui::gtk

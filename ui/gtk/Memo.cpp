@@ -7,6 +7,11 @@ namespace ui::gtk {
 
 namespace {
 
+struct NativeMemo : NativeControl {
+  void Restyle() override;
+  void SetText(const std::string& text, int mnemonic) override;
+};
+
 // Without a space, Pango tries to break a paragraph between words before it breaks it between
 // characters, in time that grows with the square of its length: a text with a stretch this long
 // is wrapped between characters (bench/gtk/description.sh prints the time a description of 64 KiB
@@ -24,28 +29,29 @@ bool HasLongWord(const std::string& text) {
 
 }  // namespace
 
-NativeControl* CreateMemo(const ControlDesc& s) {
-  auto* c = NewControl(s);
+NativeControl* CreateMemo(const ControlDesc& desc) {
+  auto* c = NewControl<NativeMemo>(desc);
   GtkWidget* view = gtk_text_view_new();
-  PutInScroller(c, view, GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL, s.border);
-  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), s.wordWrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+  PutInScroller(c, view, GTK_POLICY_NEVER, GTK_POLICY_EXTERNAL, desc.border);
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view),
+                              desc.wordWrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
   gtk_text_view_set_left_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_right_margin(GTK_TEXT_VIEW(view), 2);
   gtk_text_view_set_accepts_tab(GTK_TEXT_VIEW(view), FALSE);
-  StyleMemo(c);
-  SetMemoText(c, s.caption);
+  c->Restyle();
+  c->SetText(desc.caption, -1);
   return c;
 }
 
-void StyleMemo(NativeControl* c) {
+void NativeMemo::Restyle() {
   std::string colours;
-  if (auto bg = CssColor(c->color); !bg.empty()) colours += "background-color: " + bg + ";";
-  if (auto fg = CssColor(c->font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
-  AddCss(c->inner, "&, & text", CssFont(c->font) + colours);
+  if (auto bg = CssColor(color); !bg.empty()) colours += "background-color: " + bg + ";";
+  if (auto fg = CssColor(font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
+  AddCss(inner, "&, & text", CssFont(font) + colours);
 }
 
-void SetMemoText(NativeControl* c, const std::string& text) {
-  GtkTextView* view = GTK_TEXT_VIEW(c->inner);
+void NativeMemo::SetText(const std::string& text, int) {
+  GtkTextView* view = GTK_TEXT_VIEW(inner);
   GtkTextBuffer* b = gtk_text_view_get_buffer(view);
   if (gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE)
     gtk_text_view_set_wrap_mode(view, HasLongWord(text) ? GTK_WRAP_CHAR : GTK_WRAP_WORD_CHAR);

@@ -28,6 +28,10 @@ struct ui::NativeControl {
   NativeControl& operator=(const NativeControl&) = delete;
   // Frees what a kind holds besides its widgets, once the control has been retired.
   virtual ~NativeControl() = default;
+  // The kind's style of its colours and font, from the record's, made anew (in the kind's file).
+  virtual void Restyle() {}
+  // Shows a text, as platform::SetText gives it (in the kind's file).
+  virtual void SetText(const std::string& /*text*/, int /*mnemonic*/) {}
 
   ControlKind kind = ControlKind::Panel;
   bool IsForm() const { return kind == ControlKind::Form; }
@@ -134,11 +138,11 @@ int VirtualKeyOf(guint keyval);
 
 // A control's record of the given kind, with the design's common fields and the wrapper it will
 // sit in; the kind's Create function makes the rest.
-void InitControl(NativeControl* c, const ControlDesc& s);
+void InitControl(NativeControl* c, const ControlDesc& desc);
 template <class Record = NativeControl>
-Record* NewControl(const ControlDesc& s) {
+Record* NewControl(const ControlDesc& desc) {
   auto* c = new Record;
-  InitControl(c, s);
+  InitControl(c, desc);
   return c;
 }
 // Paints a control's (or a form's) background colour and bevel; connected to "draw".
@@ -151,24 +155,12 @@ void PutInScroller(NativeControl* c, GtkWidget* view, GtkPolicyType across, GtkP
 float XAlign(TAlignment a);
 
 // Per kind, in the kind's file: the control's record, its widgets inside its wrapper, its text.
-NativeControl* CreatePanel(const ControlDesc& s);
-NativeControl* CreateListBox(const ControlDesc& s);
-NativeControl* CreateButton(const ControlDesc& s);
-NativeControl* CreateLabel(const ControlDesc& s);
-NativeControl* CreateMemo(const ControlDesc& s);
-NativeControl* CreateSplitter(const ControlDesc& s);
-
-// Per kind, in the kind's file: the style of its colours and font, from the record's.
-void StylePanel(NativeControl* c);
-void StyleListBox(NativeControl* c);
-void StyleButton(NativeControl* c);
-void StyleLabel(NativeControl* c);
-void StyleMemo(NativeControl* c);
-
-void SetButtonText(NativeControl* c, const std::string& text, int mnemonic);
-void SetLabelText(NativeControl* c, const std::string& text);
-void SetPanelText(NativeControl* c, const std::string& text);
-void SetMemoText(NativeControl* c, const std::string& text);
+NativeControl* CreatePanel(const ControlDesc& desc);
+NativeControl* CreateListBox(const ControlDesc& desc);
+NativeControl* CreateButton(const ControlDesc& desc);
+NativeControl* CreateLabel(const ControlDesc& desc);
+NativeControl* CreateMemo(const ControlDesc& desc);
+NativeControl* CreateSplitter(const ControlDesc& desc);
 
 // Form.cpp. Forgets a form that is going: no other form stays its transient child.
 void DestroyForm(NativeForm* form);

@@ -55,8 +55,8 @@ void OnGrabNotify(GtkWidget* w, gboolean unshadowed, NativeControl* c) {
 }
 }  // namespace
 
-NativeControl* CreateSplitter(const ControlDesc& s) {
-  auto* c = NewControl(s);
+NativeControl* CreateSplitter(const ControlDesc& desc) {
+  auto* c = NewControl(desc);
   c->inner = c->outer;
   gtk_widget_add_events(c->outer,
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);

@@ -81,24 +81,7 @@ void SetText(Handle h, const std::string& utf8, int mnemonic) {
     gtk_window_set_title(GTK_WINDOW(h->outer), text.c_str());
     return;
   }
-  switch (h->kind) {
-    case ControlKind::Panel:
-      SetPanelText(h, text);
-      break;
-    case ControlKind::Button:
-      SetButtonText(h, text, mnemonic);
-      break;
-    case ControlKind::Label:
-      SetLabelText(h, text);
-      break;
-    case ControlKind::Memo:
-      SetMemoText(h, text);
-      break;
-    case ControlKind::ListBox:
-    case ControlKind::Splitter:
-    case ControlKind::Form:
-      break;
-  }
+  h->SetText(text, mnemonic);
 }
 
 Size MeasureText(Handle h, const std::string& text) {

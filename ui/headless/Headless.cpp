@@ -94,7 +94,7 @@ int Collate(const std::string& a, const std::string& b) {
 
 namespace platform {
 
-void Initialize() {}
+void Initialize(const ApplicationDesc&) {}
 void SetApplicationTitle(const std::string&) {}
 void SetApplicationIcon(const std::vector<IconImage>&) {}
 double DesignScale() {

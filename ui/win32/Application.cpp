@@ -11,6 +11,7 @@
 namespace ui::win32 {
 
 HINSTANCE instance = nullptr;
+int applicationIcon = 0;
 
 HWND applicationWindow = nullptr;
 
@@ -82,7 +83,7 @@ void InitializeCom() {
 void CreateApplicationWindow() {
   WNDCLASSEXW wc = WindowClass(kApplicationClass, ApplicationProc, nullptr);
   // The task bar's icons are the class's: the system takes them for a window that was given none.
-  SetIcons(wc, kApplicationIcon);
+  SetIcons(wc, applicationIcon);
   RegisterClassExW(&wc);
   // Visible, so that it has the task-bar button, but of no size, so that nothing of it is seen.
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
@@ -162,8 +163,9 @@ bool OfferKey(const MSG& m) {
 
 }  // namespace
 
-void Initialize() {
+void Initialize(const ApplicationDesc& desc) {
   win32::instance = GetModuleHandleW(nullptr);
+  win32::applicationIcon = desc.iconId;
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&icc);
   win32::RegisterPanelClass();

@@ -13,9 +13,9 @@ struct NativeButton : NativeControl {
 }  // namespace
 
 NativeControl* CreateButton(HWND parent, const ControlDesc& desc) {
-  return NewRecord<NativeButton>(CreateChild(L"BUTTON", WithAmpersand(desc.caption, desc.mnemonic),
-                                             BS_PUSHBUTTON | (desc.tabStop ? WS_TABSTOP : 0), 0,
-                                             parent, desc.bounds, true));
+  return NewControl<NativeButton>(CreateChild(L"BUTTON", WithAmpersand(desc.caption, desc.mnemonic),
+                                              BS_PUSHBUTTON | (desc.tabStop ? WS_TABSTOP : 0), 0,
+                                              parent, desc.bounds, true));
 }
 
 }  // namespace ui::win32

@@ -147,7 +147,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
                              : WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
   RECT rc{0, 0, desc.clientSize.cx, desc.clientSize.cy};
   AdjustWindowRectEx(&rc, style, FALSE, 0);
-  const int iconId = desc.iconId != 0 ? desc.iconId : kApplicationIcon;
+  const int iconId = desc.iconId != 0 ? desc.iconId : applicationIcon;
   static const int classIcon = RegisterFormClass(iconId);
   if (applicationWindow == nullptr) CreateApplicationWindow();
   const int width = rc.right - rc.left, height = rc.bottom - rc.top;

@@ -42,7 +42,7 @@ NativeControl* CreateLabel(HWND parent, const ControlDesc& desc) {
   HWND h = CreateChild(L"STATIC", Wide(desc.caption), style, 0, parent, desc.bounds, true);
   // Only a link is subclassed: under Wine every message to a subclassed control costs more.
   if (h != nullptr && desc.link) SetWindowSubclass(h, LinkProc, kLinkSubclass, 0);
-  return NewRecord<NativeLabel>(h);
+  return NewControl<NativeLabel>(h);
 }
 
 }  // namespace ui::win32

@@ -28,7 +28,7 @@ void EndDeferredRedraw(NativeControl* c) {
 NativeControl* CreateListBox(HWND parent, const ControlDesc& desc) {
   const DWORD style = WS_VSCROLL | LBS_SORT | LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
                       (desc.tabStop ? WS_TABSTOP : 0);
-  return NewRecord<NativeListBox>(CreateChild(
+  return NewControl<NativeListBox>(CreateChild(
       L"LISTBOX", L"", style, desc.border ? WS_EX_CLIENTEDGE : 0, parent, desc.bounds, true));
 }
 

@@ -119,7 +119,7 @@ NativeControl* CreateMemo(HWND parent, const ControlDesc& desc) {
   const DWORD exStyle = desc.border ? WS_EX_CLIENTEDGE : 0;
   HWND h =
       CreateChild(L"EDIT", WithCrLf(Wide(desc.caption)), style, exStyle, parent, desc.bounds, true);
-  auto* memo = NewRecord<NativeMemo>(h);
+  auto* memo = NewControl<NativeMemo>(h);
   if (memo == nullptr) return nullptr;
   // An edit control takes no typing past 30,000 characters unless told otherwise; a memo takes
   // as much as it can hold.

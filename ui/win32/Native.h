@@ -102,8 +102,8 @@ HFONT Font(const FontDesc& desc);
 // Gives a window, or a window class, the big and the small icon of a resource.
 void SetIcons(HWND h, int id);
 void SetIcons(WNDCLASSEXW& wc, int id);
-// The application icon's resource id (resources/autorun.rc).
-constexpr int kApplicationIcon = 1;
+// The application icon's resource id (ApplicationDesc).
+extern int applicationIcon;
 
 // What all controls share (Control.cpp).
 COLORREF BackColor(const NativeControl* c);
@@ -181,7 +181,7 @@ LRESULT AnswerGetObject(NativeControl* c, WPARAM wp, LPARAM lp, bool& handled);
 
 // A record of kind T for a window just made, or nullptr when it was not.
 template <class T>
-T* NewRecord(HWND h) {
+T* NewControl(HWND h) {
   if (h == nullptr) return nullptr;
   auto* c = new T;
   c->hwnd = h;

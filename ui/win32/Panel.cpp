@@ -67,9 +67,9 @@ void RegisterPanelClass() {
 }
 
 NativeControl* CreatePanel(HWND parent, const ControlDesc& desc) {
-  auto* p = NewRecord<NativePanel>(CreateChild(kPanelClass, Wide(desc.caption),
-                                               WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent,
-                                               desc.bounds, false));
+  auto* p = NewControl<NativePanel>(CreateChild(kPanelClass, Wide(desc.caption),
+                                                WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent,
+                                                desc.bounds, false));
   if (p != nullptr) {
     p->bevel = desc.bevel;
     p->alignment = desc.alignment;

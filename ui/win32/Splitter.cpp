@@ -75,7 +75,7 @@ void RegisterSplitterClass() {
 }
 
 NativeControl* CreateSplitter(HWND parent, const ControlDesc& desc) {
-  return NewRecord<NativeSplitter>(
+  return NewControl<NativeSplitter>(
       CreateChild(kSplitterClass, L"", 0, 0, parent, desc.bounds, false));
 }
 
