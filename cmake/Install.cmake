@@ -17,8 +17,9 @@
 # build/linux, and the reverse):
 #   AUTORUN_WIN32_MENU   the Windows menu for a Linux build's tree (autorun.exe)
 #   AUTORUN_LINUX_MENU   the Linux menu, for either build's tree; empty in a Linux build: its own
-# scripts/release sets both, the Linux menu being the one built for older systems where that one
-# is built (scripts/lib/compat.sh).
+#   AUTORUN_LINUX_TOOL   the Linux tool for a Linux build's tree; empty: this build's own
+# scripts/release sets them, the Linux menu and tool being those built for older systems where
+# those are built (scripts/lib/compat.sh).
 if(NOT AUTORUN_PLATFORM STREQUAL "gtk" AND NOT AUTORUN_PLATFORM STREQUAL "win32")
   return()
 endif()
@@ -31,17 +32,19 @@ if(AUTORUN_PLATFORM STREQUAL "gtk")
       "The Windows menu (autorun.exe) that the installed tree carries")
   set(AUTORUN_LINUX_MENU "" CACHE FILEPATH
       "The Linux menu that the installed tree carries; empty: this build's own")
+  set(AUTORUN_LINUX_TOOL "" CACHE FILEPATH
+      "The autorun-disc that the installed tree carries; empty: this build's own")
 else()
   set(AUTORUN_LINUX_MENU "${builds}/linux/autorun" CACHE FILEPATH
       "The Linux menu that the installed tree carries")
 endif()
 
-# A menu from another build: refused at install time, with what to do, when it is not there. The
+# A program from another build: refused at install time, with what to do, when it is not there. The
 # Linux menu is stripped as the targets are (cmake --install --strip, and cpack), by this system's
 # own strip, which a cross build's CMAKE_STRIP is not.
 find_program(AUTORUN_HOST_STRIP strip NO_CMAKE_FIND_ROOT_PATH)
 mark_as_advanced(AUTORUN_HOST_STRIP)
-function(install_menu file destination name what preset variable)
+function(install_built_elsewhere file destination name what preset variable)
   install(CODE "
     if(NOT EXISTS \"${file}\")
       message(FATAL_ERROR \"no ${what} at ${file}: build it with `cmake --preset ${preset} && \"
@@ -85,10 +88,15 @@ set(docs "${PROJECT_BINARY_DIR}/release")
 
 if(AUTORUN_PLATFORM STREQUAL "gtk")
   set(share share/autorun-disc)
-  install(TARGETS autorun-disc RUNTIME DESTINATION bin)
-  install_menu("${AUTORUN_WIN32_MENU}" ${share} autorun.exe "Windows menu" win32 AUTORUN_WIN32_MENU)
+  if(AUTORUN_LINUX_TOOL)
+    install_built_elsewhere("${AUTORUN_LINUX_TOOL}" bin autorun-disc "Linux tool" linux
+                            AUTORUN_LINUX_TOOL)
+  else()
+    install(TARGETS autorun-disc RUNTIME DESTINATION bin)
+  endif()
+  install_built_elsewhere("${AUTORUN_WIN32_MENU}" ${share} autorun.exe "Windows menu" win32 AUTORUN_WIN32_MENU)
   if(AUTORUN_LINUX_MENU)
-    install_menu("${AUTORUN_LINUX_MENU}" ${share} autorun "Linux menu" linux AUTORUN_LINUX_MENU)
+    install_built_elsewhere("${AUTORUN_LINUX_MENU}" ${share} autorun "Linux menu" linux AUTORUN_LINUX_MENU)
   else()
     install(TARGETS autorun RUNTIME DESTINATION ${share})
   endif()
@@ -182,7 +190,7 @@ else()
   # As the build made it (linked stripped), not stripped again: a second strip stamps the file
   # anew, and the Linux pieces carry the build's own file.
   install(FILES "$<TARGET_FILE:autorun>" DESTINATION .)
-  install_menu("${AUTORUN_LINUX_MENU}" . autorun "Linux menu" linux AUTORUN_LINUX_MENU)
+  install_built_elsewhere("${AUTORUN_LINUX_MENU}" . autorun "Linux menu" linux AUTORUN_LINUX_MENU)
   install(PROGRAMS resources/linux/autorun.sh DESTINATION .)
   # Text files as Windows editors expect them: CR LF line ends.
   configure_file(resources/windows/README.txt.in "${docs}/README.txt" @ONLY NEWLINE_STYLE CRLF)

@@ -99,9 +99,10 @@ compat_reader_root() {
   compat_debian_root "$1" "$1" "${!packages}"
 }
 
-# Builds the Linux menu in the Debian 11 root, from this tree's sources as they are, and writes it
-# to build/linux-compat/autorun. The root's build folder is kept, so that a second run only
-# rebuilds what changed.
+# Builds the Linux menu and autorun-disc in the Debian 11 root, from this tree's sources as they
+# are, and writes them to build/linux-compat/autorun and build/linux-compat/autorun-disc: the
+# release's tool too runs on every system its discs start on. The root's build folder is kept, so
+# that a second run only rebuilds what changed.
 build_compat_menu() {
   local why broot out="$ROOT/build/linux-compat"
   why=$(compat_unavailable)
@@ -128,11 +129,14 @@ build_compat_menu() {
         [ -f build/linux-compat/cmake/build.ninja ] ||
           cmake -S . -B build/linux-compat/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DAUTORUN_PLATFORM=gtk >/dev/null
-        cmake --build build/linux-compat/cmake --target autorun -j4
+        cmake --build build/linux-compat/cmake --target autorun autorun-disc -j4
       " sh "${2#"$3"}"
     ' sh "$ROOT" "$inside" "$broot" || exit 1
     # Replaced whole, never written over in place: a test may be running the one it replaces.
-    cp "$out/cmake/autorun" "$out/.autorun.new"
-    mv "$out/.autorun.new" "$out/autorun"
+    local program
+    for program in autorun autorun-disc; do
+      cp "$out/cmake/$program" "$out/.$program.new"
+      mv "$out/.$program.new" "$out/$program"
+    done
   ) 9>"$out/.lock"
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""The Linux menu that discs carry, started on the readers' systems: the example disc made with
-build/linux-compat/autorun (scripts/lib/compat.sh builds it in a Debian 11 root) and started in a
-root of Debian 11 or 13 as a desktop starts it, on this machine's X server, read through AT-SPI.
+"""The release on the readers' systems: in a root of Debian 11 or 13, the archive's autorun-disc
+makes the example disc with the menus it carries (its Linux menu is build/linux-compat/autorun,
+which scripts/lib/compat.sh builds in a Debian 11 root), and the disc is started there as a
+desktop starts it, on this machine's X server, read through AT-SPI.
 
     PYTHONPATH=tests/gtk tests/gtk/own_display.sh dbus-run-session -- /usr/bin/python3 readers_e2e.py \
-        --tool build/linux/autorun-disc RELEASE          (11 or 13)
+        --archive dist/autorun-disc-VERSION-linux-amd64.tar.gz RELEASE          (11 or 13)
 
 Exit status 77 (a skip) where this machine cannot make or enter the roots.
 """
@@ -87,38 +88,40 @@ def in_root(root, disc, point, *command, **popen):
 A11Y = ["/nonexistent"]
 
 
-def run_case(release, tool):
+def run_case(release, archive):
     suite = SUITES[release]
     why = subprocess.run(["bash", "-c", 'source "$0" && compat_unavailable', COMPAT],
                          capture_output=True, text=True).stdout.strip()
     if why:
         print(f"SKIP: {why}: the menu cannot be started on Debian {release} here")
         return SKIP
-    compat("build_compat_menu")
-    menu = os.path.join(SOURCE, "build", "linux-compat", "autorun")
     root = compat("compat_reader_root", suite)
-    tmp = tempfile.mkdtemp(prefix="autorun-readers-e2e-")
-    # Where a desktop mounts a disc; made in the shared root for this run only.
+    # The archive unpacked and the disc made in the root, in a folder for this run only; and
+    # where a desktop mounts a disc.
+    work = tempfile.mkdtemp(prefix="autorun-readers-e2e-", dir=os.path.join(root, "tmp"))
     point = tempfile.mkdtemp(prefix="autorun-disc-", dir=os.path.join(root, "media"))
+    inside, work_inside = point[len(root):], work[len(root):]
     processes = []
     try:
-        stand_in = os.path.join(tmp, "autorun.exe")
-        with open(stand_in, "wb") as f:
-            f.write(b"MZ stand-in")
-        disc = os.path.join(tmp, "disc")
-        p = subprocess.run([tool, "build", EXAMPLE, "-o", disc, "--win32-program", stand_in,
-                            "--linux-program", menu], capture_output=True, text=True)
-        harness.expect(f"build status ({p.stderr})", p.returncode, 0)
+        subprocess.run(["tar", "-xzf", archive, "-C", work, "--strip-components=1"], check=True)
+        A11Y[0] = accessibility_folder()
+        # The author's tool on this system, the example disc's folder where a desktop mounts it.
+        p = in_root(root, EXAMPLE, inside, f"{work_inside}/bin/autorun-disc", "build", inside,
+                    "-o", f"{work_inside}/disc", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    text=True)
+        out, err = p.communicate(timeout=120)
+        harness.expect(f"build status ({out}{err})", p.returncode, 0)
         # It says which systems start the menu: Debian 11's glibc (2.31) among them.
-        needs = re.search(r"the Linux menu \S+ needs glibc (\d+)\.(\d+)", p.stderr)
+        needs = re.search(r"the Linux menu \S+ needs glibc (\d+)\.(\d+)", err)
         if not needs or (int(needs[1]), int(needs[2])) > (2, 31):
-            raise harness.Failure(f"build does not say that Debian 11 starts the menu: {p.stderr}")
-        inside = point[len(root):]
+            raise harness.Failure(f"build does not say that Debian 11 starts the menu: {err}")
+        disc = os.path.join(work, "disc")
+        with open(os.path.join(work, "share", "autorun-disc", "autorun"), "rb") as a, \
+                open(os.path.join(disc, "autorun"), "rb") as b:
+            harness.expect("the disc's Linux menu is the archive's", a.read() == b.read(), True)
 
         # Every function the menu calls is in this system's libraries, those it calls only later
         # (the information window, the shell's launch) too.
-        # The session bus starts the accessibility bus when asked where it is.
-        A11Y[0] = accessibility_folder()
         check = in_root(root, disc, inside, "ldd", "-r", f"{inside}/autorun",
                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         out, _ = check.communicate(timeout=60)
@@ -153,16 +156,16 @@ def run_case(release, tool):
                     p.kill()
                     p.wait()
         os.rmdir(point)
-        shutil.rmtree(tmp, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--tool", required=True)
+    parser.add_argument("--archive", required=True)
     parser.add_argument("release", choices=sorted(SUITES))
     args = parser.parse_args()
     try:
-        return run_case(args.release, args.tool)
+        return run_case(args.release, os.path.abspath(args.archive))
     except harness.Failure as f:
         print(f"FAIL: {f}", file=sys.stderr)
     except Exception:

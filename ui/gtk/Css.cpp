@@ -76,8 +76,10 @@ struct ThemeColors {
 ThemeColors theme;
 
 double Luminance(const GdkRGBA& c) {
+  // In long double: glibc 2.29 gave pow (and exp and log) a new symbol version, which would
+  // keep the program from starting on older systems; powl kept its first one.
   const auto linear = [](double v) {
-    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    return v <= 0.03928 ? v / 12.92 : static_cast<double>(std::pow((v + 0.055L) / 1.055L, 2.4L));
   };
   return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
 }
