@@ -40,12 +40,11 @@ void TControl::Apply(const TControlDesign& d, TForm* form) {
     Font = *d.font;
     ParentFont = false;
   }
-  Color = d.color;
+  Look = d.look;
   if (d.hint != nullptr) {
     Hint = d.hint;
     ShowHint = true;
   }
-  Cursor = d.cursor;
   TabOrder = d.tabOrder;
   if (d.onClick) OnClick = d.onClick.For(form);
 }
@@ -82,7 +81,7 @@ void TControl::NameLabelled() const {
 }
 
 TControl::Colors TControl::ShownColors() const {
-  Colors c{Color, Font.color};
+  Colors c{Look.color, Font.color};
   if (!detail::HighContrast()) return c;
   // A scheme's colours contrast with one another, not with those a design fixes: a fixed text
   // colour on a background that follows the system takes the scheme's text colour (a link's, for a
@@ -124,11 +123,11 @@ ControlDesc TControl::NativeDesc() const {
   s.mnemonic = shown.mnemonic;
   s.font = Font;
   const Colors colors = ShownColors();
-  s.color = colors.background;
+  s.look = Look;
+  s.look.color = colors.background;
   s.font.color = colors.text;
   s.tabStop = TabStop();
   if (ShowHint) s.hint = Hint;
-  s.cursor = Cursor;
   s.bounds = Bounds;
   return s;
 }

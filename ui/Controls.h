@@ -74,10 +74,9 @@ class TControl : public TComponent, public EventSink {
   Rect Bounds;  // relative to the parent's client area, platform units
   bool ParentFont = true;
   FontDesc Font;
-  TColor Color = clDefault;
+  ui::Look Look;  // its colour is the background's; the font keeps the text's
   std::string Hint;
   bool ShowHint = false;
-  TCursor Cursor = TCursor::crDefault;
   int TabOrder = -1;  // -1: not a tab stop
   bool TabStop() const { return TabOrder >= 0; }
   // The control whose caption names this one to assistive tools (a memo under its header).

@@ -10,7 +10,7 @@ void ApplyDesign(TForm* form, const TFormDesign& d) {
   form->Bounds = {0, 0, detail::Scaled(d.clientSize.cx), detail::Scaled(d.clientSize.cy)};
   form->Position = d.position;
   form->Icons = d.icons;
-  form->Color = d.color;
+  form->Look.color = d.color;
   form->Font = d.font;
   form->ParentFont = false;
   form->IconId = d.iconId;

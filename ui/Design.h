@@ -53,14 +53,11 @@ struct TControlDesign {
   Rect bounds{};  // design pixels
   const char* caption = "";
   const FontDesc* font = nullptr;  // nullptr: the parent's font
-  TColor color = clDefault;
-  TBevel bevel = TBevel::bvNone;
-  TAlignment alignment = TAlignment::taLeftJustify;
+  Look look{};
   bool border = true;
   bool autoSize = false;
   const char* hint = nullptr;  // shown as a tool tip
-  TCursor cursor = TCursor::crDefault;
-  int tabOrder = -1;  // -1: not a tab stop
+  int tabOrder = -1;           // -1: not a tab stop
   bool cancel = false;
   // The control designed before this one whose caption names it to assistive tools.
   const char* labelledBy = nullptr;

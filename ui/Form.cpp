@@ -23,7 +23,7 @@ void TForm::CreateHandle() {
   s.name = Name;
   s.caption = Caption();
   s.clientSize = {Bounds.width, Bounds.height};
-  s.color = Color;
+  s.color = Look.color;
   s.font = Font;
   s.borderIcons = Icons;
   s.iconId = IconId;

@@ -11,7 +11,6 @@ namespace ui {
 
 void TLabel::Apply(const TControlDesign& d, TForm* form) {
   TControl::Apply(d, form);
-  Alignment = d.alignment;
   AutoSize = d.autoSize;
   designLeft_ = detail::Scaled(d.bounds.left);
   designRight_ = detail::Scaled(d.bounds.left + d.bounds.width);
@@ -19,7 +18,6 @@ void TLabel::Apply(const TControlDesign& d, TForm* form) {
 
 ControlDesc TLabel::NativeDesc() const {
   ControlDesc s = TControl::NativeDesc();
-  s.alignment = Alignment;
   s.autoSize = AutoSize;
   s.link = IsLink();
   if (s.link && Application != nullptr) s.action = Application->LinkActionName;
@@ -80,7 +78,7 @@ void TLabel::AdjustSize() {
   if (!AutoSize || handle_ == nullptr) return;
   const Size need = TextSize();
   const int gap = detail::Scaled(kLabelGap);
-  int left = Alignment == TAlignment::taRightJustify ? designRight_ - need.cx : designLeft_;
+  int left = Look.alignment == TAlignment::taRightJustify ? designRight_ - need.cx : designLeft_;
   // Its row: from the controls that stand to its left (by the design's place) to the parent's far
   // edge. A label's text may reach beyond its box, in a font wider than the design's.
   int floor = 0, ceiling = Bounds.left + need.cx;

@@ -13,7 +13,6 @@ class TLabel : public TControl {
   using TControl::TControl;
   ControlKind Kind() const override { return ControlKind::Label; }
   void Apply(const TControlDesign& design, TForm* form) override;
-  TAlignment Alignment = TAlignment::taLeftJustify;
   // An auto-sized label takes its text's size at its design place; a right-justified one keeps
   // its design right edge. It never runs into what stands to its left on its row: where it would,
   // it moves right as far as its parent has room, and beyond that it shows its text cut with "…"

@@ -1,20 +1,11 @@
 #include "Panel.h"
 
-#include "Design.h"
-
 namespace ui {
 
-void TPanel::Apply(const TControlDesign& d, TForm* form) {
-  TWinControl::Apply(d, form);
-  BevelOuter = d.bevel;
-  Alignment = d.alignment;
-}
-
-ControlDesc TPanel::NativeDesc() const {
-  ControlDesc s = TControl::NativeDesc();
-  s.bevel = BevelOuter;
-  s.alignment = Alignment;
-  return s;
+// A panel's caption is a title: centred, on a raised face, unless its design says otherwise.
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) {
+  Look.bevel = TBevel::bvRaised;
+  Look.alignment = TAlignment::taCenter;
 }
 
 }  // namespace ui

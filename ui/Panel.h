@@ -8,14 +8,8 @@ namespace ui {
 
 class TPanel : public TWinControl {
  public:
-  using TWinControl::TWinControl;
+  explicit TPanel(TComponent* owner);
   ControlKind Kind() const override { return ControlKind::Panel; }
-  void Apply(const TControlDesign& design, TForm* form) override;
-  TBevel BevelOuter = TBevel::bvRaised;
-  TAlignment Alignment = TAlignment::taCenter;
-
- protected:
-  ControlDesc NativeDesc() const override;
 };
 
 }  // namespace ui

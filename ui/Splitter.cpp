@@ -6,7 +6,7 @@ namespace ui {
 
 ControlDesc TSplitter::NativeDesc() const {
   ControlDesc s = TControl::NativeDesc();
-  s.cursor = TCursor::crHSplit;
+  s.look.cursor = TCursor::crHSplit;
   return s;
 }
 

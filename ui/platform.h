@@ -74,6 +74,15 @@ enum class TBevel { bvNone, bvRaised };
 enum class TAlignment { taLeftJustify, taCenter, taRightJustify };
 enum class ControlKind { Form, Panel, ListBox, Button, Label, Memo, Splitter };
 
+// How a control looks besides its font: one record that its design, the control and the native
+// control all keep, each kind reading the fields it draws.
+struct Look {
+  TColor color = clDefault;                          // background
+  TBevel bevel = TBevel::bvNone;                     // panels
+  TAlignment alignment = TAlignment::taLeftJustify;  // text in panels and labels
+  TCursor cursor = TCursor::crDefault;
+};
+
 struct FontDesc {
   std::string name = "MS Sans Serif";
   int height = 11;  // pixels at 96 dpi
@@ -89,15 +98,12 @@ struct ControlDesc {
   std::string caption;  // window text: what a person reads on it
   int mnemonic = -1;    // buttons: the byte index in caption of the Alt letter, -1 for none
   FontDesc font;
-  TColor color = clDefault;  // background
-  TBevel bevel = TBevel::bvNone;
-  TAlignment alignment = TAlignment::taLeftJustify;  // text in panels and labels
-  bool border = true;                                // list box and memo
-  bool wordWrap = false;                             // memo
+  Look look;
+  bool border = true;     // list box and memo
+  bool wordWrap = false;  // memo
   bool autoSize = false;  // label: as wide as MeasureText says, placed by the layer
   bool tabStop = false;
   std::string hint;  // tool tip, empty for none
-  TCursor cursor = TCursor::crDefault;
   // Labels: a link to assistive tools (a screen reader), outside the focus order, whose action
   // (named `action`) reports OnNativeAccessibleAction.
   bool link = false;

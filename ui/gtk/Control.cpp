@@ -9,9 +9,9 @@ namespace ui::gtk {
 
 namespace {
 void SetCursorOnWindows(GtkWidget* w, NativeControl* c) {
-  const char* name = c->cursor == TCursor::crHandPoint ? "pointer"
-                     : c->cursor == TCursor::crHSplit  ? "col-resize"
-                                                       : nullptr;
+  const char* name = c->look.cursor == TCursor::crHandPoint ? "pointer"
+                     : c->look.cursor == TCursor::crHSplit  ? "col-resize"
+                                                            : nullptr;
   if (!name) return;
   GdkDisplay* display = gtk_widget_get_display(w);
   GdkCursor* cursor = gdk_cursor_new_from_name(display, name);
@@ -23,7 +23,7 @@ void SetCursorOnWindows(GtkWidget* w, NativeControl* c) {
 
 // The cursor of a control, set on every window its wrapper owns once they exist.
 void ApplyCursor(NativeControl* c) {
-  if (c->cursor == TCursor::crDefault) return;
+  if (c->look.cursor == TCursor::crDefault) return;
   Connect(c, c->outer, "realize", G_CALLBACK(SetCursorOnWindows), true);
 }
 }  // namespace
@@ -32,11 +32,11 @@ gboolean DrawBackground(GtkWidget* w, cairo_t* cr, NativeControl* c) {
   const int width = gtk_widget_get_allocated_width(w);
   const int height = gtk_widget_get_allocated_height(w);
   double r, g, b;
-  if (RgbOf(c->color, r, g, b)) {
+  if (RgbOf(c->look.color, r, g, b)) {
     cairo_set_source_rgb(cr, r, g, b);
     cairo_paint(cr);
   }
-  if (c->bevel == TBevel::bvRaised && width > 1 && height > 1) {
+  if (c->look.bevel == TBevel::bvRaised && width > 1 && height > 1) {
     // A raised bevel: light on the top and left edges, shadow on the bottom and right.
     cairo_set_line_width(cr, 1);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -57,9 +57,7 @@ void InitControl(NativeControl* c, const ControlDesc& desc) {
   c->kind = desc.kind;
   c->name = desc.name;
   c->font = desc.font;
-  c->color = desc.color;
-  c->bevel = desc.bevel;
-  c->cursor = desc.cursor;
+  c->look = desc.look;
   // The wrapper every control sits in, placed in the parent's client area.
   c->outer = gtk_layout_new(nullptr, nullptr);
   Connect(c, c->outer, "draw", G_CALLBACK(DrawBackground));
@@ -195,7 +193,7 @@ void SetFocus(Handle control) {
 
 void SetColors(Handle h, TColor background, TColor text) {
   if (h->IsForm()) return;
-  h->color = background;
+  h->look.color = background;
   h->font.color = text;
   h->Restyle();
   gtk_widget_queue_draw(h->outer);

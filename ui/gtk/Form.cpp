@@ -169,7 +169,7 @@ Handle CreateForm(const FormDesc& desc, EventSink* sink) {
   f->name = desc.name;
   f->sink = sink;
   f->font = desc.font;
-  f->color = desc.color;
+  f->look.color = desc.color;
   f->clientSize = desc.clientSize;
 
   GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -104,7 +104,7 @@ NativeControl* CreateLabel(const ControlDesc& desc) {
   gtk_label_set_text(GTK_LABEL(label), desc.caption.c_str());
   c->inner = c->filler = label;
   if (desc.link) c->action = ValidUtf8(desc.action);
-  gtk_label_set_xalign(GTK_LABEL(label), XAlign(desc.alignment));
+  gtk_label_set_xalign(GTK_LABEL(label), XAlign(desc.look.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
   c->Restyle();
   gtk_widget_add_events(c->outer, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);

@@ -182,7 +182,7 @@ NativeControl* CreateListBox(const ControlDesc& desc) {
 
 void NativeListBox::Restyle() {
   std::string css = CssFont(font);
-  if (auto bg = CssColor(color); !bg.empty()) css += " background-color: " + bg + ";";
+  if (auto bg = CssColor(look.color); !bg.empty()) css += " background-color: " + bg + ";";
   AddCss(inner, "&:not(:selected)", css);
 }
 

@@ -45,7 +45,7 @@ NativeControl* CreateMemo(const ControlDesc& desc) {
 
 void NativeMemo::Restyle() {
   std::string colours;
-  if (auto bg = CssColor(color); !bg.empty()) colours += "background-color: " + bg + ";";
+  if (auto bg = CssColor(look.color); !bg.empty()) colours += "background-color: " + bg + ";";
   if (auto fg = CssColor(font.color); !fg.empty()) colours += "caret-color: " + fg + ";";
   AddCss(inner, "&, & text", CssFont(font) + colours);
 }

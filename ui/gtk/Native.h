@@ -49,9 +49,7 @@ struct ui::NativeControl {
   GtkWidget* filler = nullptr;
 
   FontDesc font;
-  TColor color = clDefault;
-  TBevel bevel = TBevel::bvNone;
-  TCursor cursor = TCursor::crDefault;
+  Look look;
 
   // Objects whose signals carry this struct as their data; disconnected before it goes.
   std::vector<GObject*> connected;

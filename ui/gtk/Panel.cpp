@@ -19,7 +19,7 @@ NativeControl* CreatePanel(const ControlDesc& desc) {
   // The caption lies under the children, centred in the whole panel.
   GtkWidget* label = gtk_label_new(nullptr);
   c->caption = c->filler = label;
-  gtk_label_set_xalign(GTK_LABEL(label), XAlign(desc.alignment));
+  gtk_label_set_xalign(GTK_LABEL(label), XAlign(desc.look.alignment));
   gtk_label_set_yalign(GTK_LABEL(label), 0.5f);
   gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
   gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);

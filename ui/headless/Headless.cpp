@@ -141,7 +141,7 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->bounds = desc.bounds;
   c->text = desc.caption;
   c->mnemonic = desc.mnemonic;
-  c->background = desc.color;
+  c->background = desc.look.color;
   c->textColor = desc.font.color;
   c->link = desc.link;
   c->action = desc.action;

@@ -155,12 +155,12 @@ Handle CreateControl(Handle form, Handle parent, const ControlDesc& desc, EventS
   c->parent = parent;
   c->font = win32::Font(desc.font);
   c->textColor = desc.font.color;
-  c->ownBack = desc.color != clDefault;
-  c->backColor = desc.color;
+  c->ownBack = desc.look.color != clDefault;
+  c->backColor = desc.look.color;
   c->link = desc.link;
   c->action = Wide(desc.action);
-  if (desc.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
-  if (desc.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
+  if (desc.look.cursor == TCursor::crHandPoint) c->cursor = LoadCursorW(nullptr, IDC_HAND);
+  if (desc.look.cursor == TCursor::crHSplit) c->cursor = LoadCursorW(nullptr, IDC_SIZEWE);
   // A cursor of its own is set by the parent (RouteParentMessage): standard controls are not
   // subclassed for it, which under Wine would make every message to them several times slower.
   c->form->controls.push_back(c);

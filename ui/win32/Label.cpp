@@ -34,11 +34,12 @@ NativeControl* CreateLabel(HWND parent, const ControlDesc& desc) {
   // sized to its text is drawn from its left edge: the layer has placed it, and its width
   // holds the glyphs' overhang too (see MeasureText).
   // A label has no Alt letter: an "&" (in a web address's query, say) is shown as it is.
-  const DWORD style = SS_NOTIFY | SS_NOPREFIX | (desc.tabStop ? WS_TABSTOP : 0) |
-                      (desc.autoSize                                  ? SS_LEFTNOWORDWRAP
-                       : desc.alignment == TAlignment::taCenter       ? SS_CENTER | SS_CENTERIMAGE
-                       : desc.alignment == TAlignment::taRightJustify ? SS_RIGHT | SS_CENTERIMAGE
-                                                                      : SS_LEFTNOWORDWRAP);
+  const DWORD style =
+      SS_NOTIFY | SS_NOPREFIX | (desc.tabStop ? WS_TABSTOP : 0) |
+      (desc.autoSize                                       ? SS_LEFTNOWORDWRAP
+       : desc.look.alignment == TAlignment::taCenter       ? SS_CENTER | SS_CENTERIMAGE
+       : desc.look.alignment == TAlignment::taRightJustify ? SS_RIGHT | SS_CENTERIMAGE
+                                                           : SS_LEFTNOWORDWRAP);
   HWND h = CreateChild(L"STATIC", Wide(desc.caption), style, 0, parent, desc.bounds, true);
   // Only a link is subclassed: under Wine every message to a subclassed control costs more.
   if (h != nullptr && desc.link) SetWindowSubclass(h, LinkProc, kLinkSubclass, 0);

@@ -8,8 +8,7 @@ namespace {
 constexpr wchar_t kPanelClass[] = L"AutoRunPanel";
 
 struct NativePanel : NativeControl {
-  TBevel bevel = TBevel::bvNone;
-  TAlignment alignment = TAlignment::taLeftJustify;
+  Look look;
 };
 
 void Paint(HWND h, const NativePanel* c) {
@@ -18,14 +17,14 @@ void Paint(HWND h, const NativePanel* c) {
   RECT rc;
   GetClientRect(h, &rc);
   FillBackground(dc, rc, c);
-  if (c->bevel == TBevel::bvRaised) DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  if (c->look.bevel == TBevel::bvRaised) DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
   const int n = GetWindowTextLengthW(h);
   if (n > 0) {
     std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), n + 1)));
-    const UINT align = c->alignment == TAlignment::taCenter         ? DT_CENTER
-                       : c->alignment == TAlignment::taRightJustify ? DT_RIGHT
-                                                                    : DT_LEFT;
+    const UINT align = c->look.alignment == TAlignment::taCenter         ? DT_CENTER
+                       : c->look.alignment == TAlignment::taRightJustify ? DT_RIGHT
+                                                                         : DT_LEFT;
     HGDIOBJ old = SelectObject(dc, c->font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, TextColor(c));
@@ -70,10 +69,7 @@ NativeControl* CreatePanel(HWND parent, const ControlDesc& desc) {
   auto* p = NewControl<NativePanel>(CreateChild(kPanelClass, Wide(desc.caption),
                                                 WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, parent,
                                                 desc.bounds, false));
-  if (p != nullptr) {
-    p->bevel = desc.bevel;
-    p->alignment = desc.alignment;
-  }
+  if (p != nullptr) p->look = desc.look;
   return p;
 }
 
