@@ -93,8 +93,6 @@ class TControl : public TComponent, public EventSink {
   virtual void CreateHandle();
   // After its parent has placed its children, each of them in turn.
   virtual void ParentRealigned() {}
-  // Keeps Esc and the context menu for itself rather than give them to the form.
-  virtual bool KeepsOwnMenu() const { return false; }
   void SetBounds(Rect r);
   void SetFocus();
 

@@ -195,6 +195,9 @@ class EventSink {
   // A right click anywhere on the control, or a context menu the system asks for; screen
   // coordinates.
   virtual void OnNativeContextMenu(Point) {}
+  // The control keeps Esc and its native context menu for itself (a memo): the platform lets a
+  // right click on it through to the native control instead of reporting it.
+  virtual bool KeepsOwnMenu() const { return false; }
   // Forms: the close box, the system menu, Alt+F4 or the task bar.
   virtual void OnNativeClose() {}
   // Forms: the form became the active window, or took the keyboard focus itself while active.

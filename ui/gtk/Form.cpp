@@ -43,10 +43,12 @@ void OnClientAllocate(GtkWidget* client, GdkRectangle* a, NativeControl* window)
   g_list_free(kids);
 }
 
-bool IsTextView(GtkWidget* w) {
-  for (; w; w = gtk_widget_get_parent(w))
-    if (GTK_IS_TEXT_VIEW(w)) return true;
-  return false;
+// Whether a press falls on the native widget of a control that keeps its own menu, as the layer
+// says; a memo's scroll bar, say, is not its text view.
+bool KeepsOwnMenu(GtkWidget* w) {
+  const NativeControl* c = w ? ControlOf(w) : nullptr;
+  if (!c || !c->sink || !c->sink->KeepsOwnMenu() || !c->inner) return false;
+  return w == c->inner || gtk_widget_is_ancestor(w, c->inner);
 }
 
 void OnPointerPressed(GtkGestureMultiPress* g, int, double, double, NativeControl* form) {
@@ -57,11 +59,11 @@ void OnPointerPressed(GtkGestureMultiPress* g, int, double, double, NativeContro
     return;
   }
   if (button != GDK_BUTTON_SECONDARY) return;
-  // Text views keep their own context menu; elsewhere the press is the form's, so that a list
-  // does not move its selection under a right click.
+  // A control that keeps its own menu is given the press; elsewhere the press is the form's, so
+  // that a list does not move its selection under a right click.
   GdkEventSequence* seq = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(g));
   const GdkEvent* e = gtk_gesture_get_last_event(gesture, seq);
-  if (e && IsTextView(gtk_get_event_widget(const_cast<GdkEvent*>(e)))) return;
+  if (e && KeepsOwnMenu(gtk_get_event_widget(const_cast<GdkEvent*>(e)))) return;
   gtk_gesture_set_state(gesture, GTK_EVENT_SEQUENCE_CLAIMED);
 }
 
@@ -71,7 +73,7 @@ void OnPointerReleased(GtkGestureMultiPress* g, int, double, double, NativeContr
   if (gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(g)) != GDK_BUTTON_SECONDARY) return;
   GdkEventSequence* seq = gtk_gesture_single_get_current_sequence(GTK_GESTURE_SINGLE(g));
   const GdkEvent* e = gtk_gesture_get_last_event(gesture, seq);
-  if (!e || IsTextView(gtk_get_event_widget(const_cast<GdkEvent*>(e)))) return;
+  if (!e || KeepsOwnMenu(gtk_get_event_widget(const_cast<GdkEvent*>(e)))) return;
   double x = 0, y = 0;
   gdk_event_get_root_coords(e, &x, &y);
   // Like the Windows message, the menu comes when the button is up again.
