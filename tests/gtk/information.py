@@ -8,8 +8,8 @@ import pyatspi
 
 import harness
 from harness import (Failure, Program, RECORDS, by_id, check_copy, click, colour_inside, expect,
-                     has_state, key, list_state, memo_text, menu_item, popup, prose, resident_kib,
-                     select, texts_of, visible_windows, wait_for, web_link)
+                     find_all, has_state, key, list_state, memo_text, menu_item, popup, prose,
+                     resident_kib, role, select, texts_of, visible_windows, wait_for, web_link)
 
 
 # How Information is asked for.
@@ -37,6 +37,19 @@ def case_information(world):
         if how == "button":
             check_copy(by_id(info, "LTexto"), RECORDS[1][2], "shift+ctrl+End")
             check_copy(by_id(info, "LTexto"), RECORDS[1][2], "shift+Down", "shift+End")
+            # The memo keeps its own context menu: a right click opens the text's, not the
+            # program's.
+            click(by_id(info, "LTexto"), button=3)
+            shown = wait_for("the memo's own menu", lambda: [
+                m.name for w in program.windows() for m in
+                find_all(w, lambda a: role(a) == "menu item")
+                if has_state(m, pyatspi.STATE_SHOWING)])
+            expect("the program's menu under the memo",
+                   [n for n in shown if n in ("Instalar", "Información")], [])
+            key("Escape")
+            wait_for("the memo's menu to close", lambda: not any(
+                has_state(m, pyatspi.STATE_SHOWING) for w in program.windows() for m in
+                find_all(w, lambda a: role(a) == "menu item")))
         # The main window takes no input meanwhile: its Install button does nothing.
         before = len(world.launches())
         click(by_id(main, "Button2"))
