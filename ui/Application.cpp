@@ -99,6 +99,14 @@ void TApplication::ShellExecute(const NativeString& file) {
   TForm* owner = mainForm_;
   r.owner = owner != nullptr ? owner->NativeHandle() : nullptr;
   r.file = file;
+  // What the desktop's shell would say: which file, and why it could not be opened, over the
+  // window that asked if it is still there. The file is an installer line of the catalogue, of any
+  // length: a caption is cut as the layer cuts its own.
+  r.onFailed = [owner, alive = owner != nullptr ? owner->Alive() : std::weak_ptr<int>()](
+                   const std::string& shown, const std::string& why) {
+    const Handle h = owner != nullptr && !alive.expired() ? owner->NativeHandle() : nullptr;
+    platform::MessageBox(h, text::ShownLine(shown), why, MsgIcon::Error);
+  };
   platform::ShellExecute(r);
 }
 

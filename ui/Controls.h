@@ -87,6 +87,8 @@ class TControl : public TComponent, public EventSink {
   void SetCaption(std::string caption);
 
   Handle NativeHandle() const { return handle_; }
+  // Expires with the control, for what runs later and must not reach it once it has gone.
+  std::weak_ptr<int> Alive() const { return alive_; }
   // The caption as the control shows it, with its Alt letter where the kind marks one.
   virtual text::MarkedCaption ShownCaption() const { return {caption_, -1}; }
   // Creates the native control (its parent's first) with the current properties.

@@ -221,8 +221,11 @@ class EventSink {
 
 // What Application::ShellExecute asks the system shell to open, with its default action.
 struct ShellRequest {
-  Handle owner = nullptr;  // the window a launch's own messages belong to
+  Handle owner = nullptr;  // the window the shell's own messages belong to
   NativeString file;       // the file or web address to open
+  // Where the platform starts the file itself and that fails, later, from the event loop: the
+  // file as the desktop names it and why it could not be opened. Windows' shell reports its own.
+  std::function<void(const std::string& file, const std::string& why)> onFailed;
 };
 
 // What the program tells the layer of itself before it shows anything, as it gives it its texts.
@@ -300,7 +303,8 @@ void Post(std::function<void()> task);
 
 // A modal message box with one OK button; its text breaks lines at '\n'.
 void MessageBox(Handle owner, const std::string& caption, const std::string& text, MsgIcon icon);
-// Asks the system shell to open a file or address; reports nothing of its own.
+// Asks the system shell to open a file or address; reports nothing of its own, only through
+// onFailed.
 void ShellExecute(const ShellRequest& request);
 // The layer's failure (ui/Fail.h) told to whoever started the program, before the error report:
 // on standard error where someone may read it (a terminal, a test), nowhere on Windows, where a

@@ -19,7 +19,6 @@
 
 #include "Launch.h"
 #include "Native.h"
-#include "Text.h"
 #include "Utf8.h"
 
 namespace ui::platform {
@@ -128,23 +127,20 @@ void ShowMessage(GtkWindow* parent, const std::string& caption, const std::strin
   gtk_widget_destroy(d);
 }
 
-// A launch under way: the file, and the window its error box would belong to.
+// A launch under way: the file, and whom its failure is told.
 struct Launch {
   GFile* file;
-  GtkWindow* owner;  // referenced; null for none
+  std::function<void(const std::string&, const std::string&)> onFailed;
 };
 
 void EndLaunch(Launch* launch, GError* error) {
   if (error) {
-    // What the desktop's shell would say: which file, and why it could not be opened. The file
-    // is an installer line of the catalogue, of any length: a caption is cut as the layer cuts
-    // its own.
     gchar* shown = g_file_get_parse_name(launch->file);
-    ShowMessage(launch->owner, text::ShownLine(shown), error->message, GTK_MESSAGE_ERROR);
+    const std::string file = shown, why = error->message;
     g_free(shown);
     g_error_free(error);
+    if (launch->onFailed) launch->onFailed(file, why);
   }
-  if (launch->owner) g_object_unref(launch->owner);
   g_object_unref(launch->file);
   delete launch;
 }
@@ -284,8 +280,7 @@ void ShellExecute(const ShellRequest& request) {
   // An installer that is a program is started; anything else opens with the desktop's default
   // application for its type. No command line is ever formed from the file's name. Both happen
   // in the background: a disc that has to spin up first must not freeze the window meanwhile.
-  auto* launch = new Launch{g_file_new_for_commandline_arg(request.file.c_str()), nullptr};
-  if (request.owner) launch->owner = GTK_WINDOW(g_object_ref(request.owner->form->outer));
+  auto* launch = new Launch{g_file_new_for_commandline_arg(request.file.c_str()), request.onFailed};
   GTask* task = g_task_new(nullptr, nullptr, OnStartTried, launch);
   g_task_set_task_data(task, launch, nullptr);
   g_task_run_in_thread(task, StartIfProgram);
