@@ -79,9 +79,7 @@ class Surveyor {
       item.name = it->path().filename();
       item.source = source / item.name;
       const bool root = onDisc.empty();
-      if (item.name == ".git" || item.name == ".gitattributes" || item.name == ".gitignore") {
-        continue;
-      }
+      if (IsGitName(item.name)) continue;
       if (root && IsOwnName(item.name) && !finished_) continue;
       std::error_code error;
       if (it->is_symlink(error)) {

@@ -15,11 +15,11 @@ namespace {
 // 4096): a walk stops there rather than run out of stack.
 constexpr int kDeepest = 2048;
 
+}  // namespace
+
 bool IsGitName(const fs::path& name) {
   return name == ".git" || name == ".gitattributes" || name == ".gitignore";
 }
-
-}  // namespace
 
 bool Inside(const fs::path& inner, const fs::path& outer) {
   auto i = inner.begin();

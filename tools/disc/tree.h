@@ -46,6 +46,9 @@ struct LeftOut {
 void WalkDisc(const fs::path& folder, const std::function<void(const DiscEntry&)>& take,
               const std::function<void(const LeftOut&)>& leave);
 
+// Git's own files and folder, which no disc carries.
+bool IsGitName(const fs::path& name);
+
 // Whether `inner` is `outer` or lies below it (both absolute and normal).
 bool Inside(const fs::path& inner, const fs::path& outer);
 
