@@ -317,15 +317,13 @@ std::string Unescaped(std::string_view shown) {
   return path;
 }
 
-}  // namespace
-
 // The file that holds this very code. Started through the dynamic loader (as autorun.sh starts it
 // from a medium that keeps no execute bits), the process's executable is the loader, and
 // /proc/self/exe names that; the mapping of the program's own code names the program. A name is
 // taken only where its file is the one mapped (device and inode): the escape of a line feed in
 // the listing cannot be told from those characters in a name.
-NativeString ExecutablePath() {
-  const auto here = reinterpret_cast<std::uintptr_t>(&ExecutablePath);
+NativeString FindExecutablePath() {
+  const auto here = reinterpret_cast<std::uintptr_t>(&FindExecutablePath);
   std::ifstream maps("/proc/self/maps");
   std::string line;
   while (std::getline(maps, line)) {
@@ -348,6 +346,14 @@ NativeString ExecutablePath() {
     break;
   }
   return LinkTarget("/proc/self/exe");
+}
+
+}  // namespace
+
+// Found once: the program's file does not change while it runs, and every request asks.
+NativeString ExecutablePath() {
+  static const NativeString path = FindExecutablePath();
+  return path;
 }
 
 std::string DisplayFromCatalogue(std::string_view line, std::size_t count) {
