@@ -274,13 +274,12 @@ def case_archive(dist, version, tmp):
     root = os.path.join(somewhere, top)
     check(files_under(root) == TREE, f"the archive holds the package's tree: {files_under(root)}")
     # The package's files, byte for byte.
-    deb = os.path.join(dist, f"autorun-disc_{version}_amd64.deb")
-    if os.path.isfile(deb):
-        unpacked = os.path.join(tmp, "deb")
-        run(["dpkg-deb", "-x", deb, unpacked])
-        for path in TREE:
-            check(read(os.path.join(root, path)) == read(os.path.join(unpacked, "usr", path)),
-                  f"the archive's {path} is the package's")
+    deb = dist_file(dist, f"autorun-disc_{version}_amd64.deb")
+    unpacked = os.path.join(tmp, "deb")
+    run(["dpkg-deb", "-x", deb, unpacked])
+    for path in TREE:
+        check(read(os.path.join(root, path)) == read(os.path.join(unpacked, "usr", path)),
+              f"the archive's {path} is the package's")
     tool = os.path.join(root, "bin", "autorun-disc")
     check_version(tool, version)
     menus = os.path.join(root, "share", "autorun-disc")
@@ -324,13 +323,12 @@ def case_zip(dist, version, tmp):
     check(f'version="{version}"' in manifest, "the manifest's identity has the version")
     check(read(os.path.join(root, "autorun"))[:4] == b"\x7fELF", "the zip's Linux menu")
     # The same menus as the Linux pieces of the release carry.
-    archive = os.path.join(dist, f"autorun-disc-{version}-linux-amd64.tar.gz")
-    if os.path.isfile(archive):
-        with tarfile.open(archive) as t:
-            for name in MENUS:
-                linux = t.extractfile(f"autorun-disc-{version}-linux-amd64/share/autorun-disc/{name}")
-                check(linux.read() == read(os.path.join(root, name)),
-                      f"the zip's {name} is the archive's")
+    archive = dist_file(dist, f"autorun-disc-{version}-linux-amd64.tar.gz")
+    with tarfile.open(archive) as t:
+        for name in MENUS:
+            linux = t.extractfile(f"autorun-disc-{version}-linux-amd64/share/autorun-disc/{name}")
+            check(linux.read() == read(os.path.join(root, name)),
+                  f"the zip's {name} is the archive's")
 
     if os.environ.get("WINEARCH") == "win64":
         print("this machine runs no 32-bit Windows programs: the zip's tool is not run")
